@@ -1,0 +1,1 @@
+// placeholder so the layer always has a source
