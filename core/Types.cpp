@@ -1,0 +1,28 @@
+#include "core/Types.h"
+
+#include <array>
+
+namespace bingo {
+
+std::string_view ToString(RewardID id) {
+    static constexpr std::array<std::string_view, kRewardIDCount> names = {
+        "Macbook", "LVBag", "SamsungPhone", "IPad", "DysonHairDryer", "NintendoSwitch",
+        "PhilipsCoffeeMachine", "GucciPerfume", "ChanelLipstick", "TV", "Gold", "Cash",
+        "Level", "Empty", "BingoTicket", "MoreCash", "MoreGold", "Key"};
+    int i = static_cast<int>(id);
+    return i >= 0 && i < kRewardIDCount ? names[i] : std::string_view("Unknown");
+}
+
+std::string_view ToString(UIPanelID id) {
+    static constexpr std::array<std::string_view, kUIPanelIDCount> names = {
+        "Main", "CashOut", "CashOutTasks", "Loading", "Giveaway", "GiveawayRules", "Settings",
+        "SingleReward", "LuckyWheel", "DoubleReward", "Tutorial", "GiveawayNotEnough", "Game",
+        "DailyReward", "DebugInterstitialAd", "DebugRewardedAd", "FirstTimeReward", "RateUs",
+        "TermsOfUse", "LeaveGame", "Missions", "PiggyBank", "PiggyBankRules", "RewardsSummary",
+        "GetMoreTickets", "Guide", "LuckyChest", "GuideMasked", "GuideExtraReward",
+        "TermsOfUseAccept", "CashOutInfo", "Delivery", "LevelInfo", "Shop"};
+    int i = static_cast<int>(id);
+    return i >= 0 && i < kUIPanelIDCount ? names[i] : std::string_view("Unknown");
+}
+
+}  // namespace bingo

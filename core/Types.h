@@ -1,0 +1,79 @@
+// The game's shared enumerations: reward kinds, mission counters, card counts,
+// panel ids and guide steps, with the names used when an id is printed.
+#pragma once
+#include <string_view>
+
+namespace bingo {
+
+enum class RewardID : int {
+    Macbook = 0,
+    LVBag = 1,
+    SamsungPhone = 2,
+    IPad = 3,
+    DysonHairDryer = 4,
+    NintendoSwitch = 5,
+    PhilipsCoffeeMachine = 6,
+    GucciPerfume = 7,
+    ChanelLipstick = 8,
+    TV = 9,
+    Gold = 10,
+    Cash = 11,
+    Level = 12,
+    Empty = 13,
+    BingoTicket = 14,
+    MoreCash = 15,
+    MoreGold = 16,
+    Key = 17,
+};
+inline constexpr int kRewardIDCount = 18;
+constexpr bool IsFragment(RewardID id) { return static_cast<int>(id) >= 0 && static_cast<int>(id) <= 9; }
+std::string_view ToString(RewardID id);
+
+enum class MissionRewardID : int { BingoGame = 0, LuckyWheel = 1, LuckySpin = 2 };
+
+enum class TicketsCountMode : int { One = 0, Two = 1, Four = 2 };
+
+enum class GuideStep : int { CashOut = 0, Coins = 1, PlayGame = 2, FirstNumber = 3, Completed = 4 };
+
+enum class GiveawayRandomRewardStep : int { Show = 0, Wait = 1, Completed = 2 };
+
+enum class UIPanelID : int {
+    Main = 0,
+    CashOut = 1,
+    CashOutTasks = 2,
+    Loading = 3,
+    Giveaway = 4,
+    GiveawayRules = 5,
+    Settings = 6,
+    SingleReward = 7,
+    LuckyWheel = 8,
+    DoubleReward = 9,
+    Tutorial = 10,
+    GiveawayNotEnough = 11,
+    Game = 12,
+    DailyReward = 13,
+    DebugInterstitialAd = 14,
+    DebugRewardedAd = 15,
+    FirstTimeReward = 16,
+    RateUs = 17,
+    TermsOfUse = 18,
+    LeaveGame = 19,
+    Missions = 20,
+    PiggyBank = 21,
+    PiggyBankRules = 22,
+    RewardsSummary = 23,
+    GetMoreTickets = 24,
+    Guide = 25,
+    LuckyChest = 26,
+    GuideMasked = 27,
+    GuideExtraReward = 28,
+    TermsOfUseAccept = 29,
+    CashOutInfo = 30,
+    Delivery = 31,
+    LevelInfo = 32,
+    Shop = 33,
+};
+inline constexpr int kUIPanelIDCount = 34;
+std::string_view ToString(UIPanelID id);
+
+}  // namespace bingo
