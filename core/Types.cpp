@@ -25,4 +25,16 @@ std::string_view ToString(UIPanelID id) {
     return i >= 0 && i < kUIPanelIDCount ? names[i] : std::string_view("Unknown");
 }
 
+std::string_view ToString(LockType id) {
+    static constexpr std::array<std::string_view, 5> names = {"None", "Coin", "Cash", "Key", "Star"};
+    int i = static_cast<int>(id);
+    return i >= 0 && i < static_cast<int>(names.size()) ? names[i] : std::string_view("Unknown");
+}
+
+std::string_view ToString(ExtraType id) {
+    static constexpr std::array<std::string_view, 4> names = {"Empty", "Add", "Mul", "Close"};
+    int i = static_cast<int>(id);
+    return i >= 0 && i < static_cast<int>(names.size()) ? names[i] : std::string_view("Unknown");
+}
+
 }  // namespace bingo

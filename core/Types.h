@@ -35,6 +35,14 @@ enum class TicketsCountMode : int { One = 0, Two = 1, Four = 2 };
 
 enum class GuideStep : int { CashOut = 0, Coins = 1, PlayGame = 2, FirstNumber = 3, Completed = 4 };
 
+// Lock drawn on the cells of a completed bingo pattern.
+enum class LockType : int { None = 0, Coin = 1, Cash = 2, Key = 3, Star = 4 };
+std::string_view ToString(LockType id);
+
+// What an in-game extra reward does to the cards.
+enum class ExtraType : int { Empty = 0, Add = 1, Mul = 2, Close = 3 };
+std::string_view ToString(ExtraType id);
+
 enum class GiveawayRandomRewardStep : int { Show = 0, Wait = 1, Completed = 2 };
 
 enum class UIPanelID : int {
