@@ -1,0 +1,655 @@
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/ArtRasterizer.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/TextRasterizer.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kAxisEpsilon = 1e-4f;
+constexpr float kPi = 3.14159265358979f;
+// Bent texts keep their glyph layouts between frames; the table is emptied past this.
+constexpr std::size_t kMaxBentLayouts = 256;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+std::string ColorKey(Color c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02x%02x%02x%02x", ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    return buf;
+}
+
+bool AxisAligned(const Affine& m) { return std::fabs(m.b) < kAxisEpsilon && std::fabs(m.c) < kAxisEpsilon; }
+
+float ScaleX(const Affine& m) { return Vec2{m.a, m.b}.Length(); }
+float ScaleY(const Affine& m) { return Vec2{m.c, m.d}.Length(); }
+
+// For a rectangle shown without rotation, moves its edges onto whole pixels so that a
+// texture made at that pixel size lands one texel per pixel.
+Affine SnapToPixels(const Affine& m, const Rect& r, int* w, int* h) {
+    Vec2 p0 = m.Apply(r.Min()), p1 = m.Apply(r.Max());
+    if (!AxisAligned(m) || r.w <= 0 || r.h <= 0) {
+        *w = static_cast<int>(std::lround(r.w * ScaleX(m)));
+        *h = static_cast<int>(std::lround(r.h * ScaleY(m)));
+        return m;
+    }
+    Vec2 q0{std::round(p0.x), std::round(p0.y)}, q1{std::round(p1.x), std::round(p1.y)};
+    *w = static_cast<int>(std::fabs(q1.x - q0.x));
+    *h = static_cast<int>(std::fabs(q1.y - q0.y));
+    if (*w == 0 || *h == 0) return m;
+    Affine s;
+    s.a = (q1.x - q0.x) / r.w;
+    s.d = (q1.y - q0.y) / r.h;
+    s.b = s.c = 0;
+    s.tx = q0.x - s.a * r.x;
+    s.ty = q0.y - s.d * r.y;
+    return s;
+}
+
+// Places a texture of exactly w x h pixels with its top-left corner at the local point
+// `topLeft` on a whole pixel, when the transform has no rotation.
+Affine SnapTexture(const Affine& m, const Rect& r, int w, int h) {
+    if (!AxisAligned(m) || r.w <= 0 || r.h <= 0) return m;
+    Vec2 tl = m.Apply({r.x, r.y + r.h});
+    Vec2 q{std::round(tl.x), std::round(tl.y)};
+    Affine s;
+    s.a = (m.a < 0 ? -1.f : 1.f) * w / r.w;
+    s.d = (m.d < 0 ? -1.f : 1.f) * h / r.h;
+    s.b = s.c = 0;
+    s.tx = q.x - s.a * r.x;
+    s.ty = q.y - s.d * (r.y + r.h);
+    return s;
+}
+
+// The rectangle cut down by a horizontal or vertical fill.
+void LinearFill(const Image& img, float amount, std::vector<Vec2>& corners) {
+    float f0x = 0, f1x = 1, f0y = 0, f1y = 1;
+    if (img.fillMethod == FillMethod::Horizontal) {
+        if (img.fillOrigin == 1) f0x = 1 - amount; else f1x = amount;
+    } else {
+        if (img.fillOrigin == 1) f0y = 1 - amount; else f1y = amount;
+    }
+    corners = {{f0x, f0y}, {f0x, f1y}, {f1x, f1y}, {f1x, f0y}};
+}
+
+// Boundary point of the unit square (fractions) in the direction `deg` from its centre.
+Vec2 SquarePoint(float deg) {
+    float r = deg * kPi / 180.f;
+    Vec2 d{std::cos(r), std::sin(r)};
+    float m = std::max(std::fabs(d.x), std::fabs(d.y));
+    return {0.5f + 0.5f * d.x / m, 0.5f + 0.5f * d.y / m};
+}
+
+// A fan around the centre sweeping `amount` of a full turn from the fill origin.
+void RadialFill(const Image& img, float amount, std::vector<Vec2>& points, std::vector<int>& indices) {
+    static constexpr float kOriginAngle[4] = {-90.f, 0.f, 90.f, 180.f};  // bottom, right, top, left
+    float start = kOriginAngle[std::clamp(img.fillOrigin, 0, 3)];
+    float dir = img.fillClockwise ? -1.f : 1.f;
+    float sweep = amount * 360.f;
+    points = {{0.5f, 0.5f}, SquarePoint(start)};
+    // Corners of the square lie at 45 + 90k degrees; each one crossed is a vertex.
+    float travelled = 0;
+    while (travelled < sweep) {
+        float at = start + dir * travelled;
+        float rel = std::fmod(at - 45.f, 90.f);
+        if (rel < 0) rel += 90.f;
+        float toCorner = dir > 0 ? 90.f - rel : rel;
+        if (toCorner < 1e-3f) toCorner = 90.f;
+        float step = std::min(toCorner, sweep - travelled);
+        travelled += step;
+        points.push_back(SquarePoint(start + dir * travelled));
+    }
+    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
+        indices.push_back(0);
+        indices.push_back(i);
+        indices.push_back(i + 1);
+    }
+}
+
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+}  // namespace
+
+struct Renderer::Clip {
+    SDL_Rect rect;
+};
+
+Renderer::Renderer(SDL_Renderer* target, std::string assetsDir) : Renderer(target, std::move(assetsDir), Settings{}) {}
+
+Renderer::Renderer(SDL_Renderer* target, std::string assetsDir, Settings settings)
+    : _target(target), _settings(settings) {
+    if (!target) throw std::invalid_argument("renderer needs an SDL renderer to draw with");
+    _art = std::make_unique<ArtRasterizer>(std::move(assetsDir));
+    _text = std::make_unique<TextRasterizer>();
+    _cache = std::make_unique<TextureCache>(settings.maxTextures, settings.maxTextureBytes);
+}
+
+Renderer::~Renderer() {
+    _cache.reset();
+    _text.reset();
+}
+
+void Renderer::ClearCache() { _cache->Clear(); }
+
+void Renderer::Draw(const Scene& scene) {
+    _stats = {};
+    _scene = &scene;
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(_target, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
+    // Canvas units to screen pixels (y up) through the viewport, then flipped to y down.
+    const CanvasViewport& vp = scene.viewport;
+    Vec2 o = vp.WorldToScreen({0, 0}), ex = vp.WorldToScreen({1, 0}) - o, ey = vp.WorldToScreen({0, 1}) - o;
+    Affine toPixels{ex.x, ex.y, ey.x, ey.y, o.x, o.y};
+    Affine flip{1, 0, 0, -1, 0, static_cast<float>(outH)};
+    _worldToScreen = flip * toPixels;
+
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    Clip clip;
+    const Rect& pr = vp.pixelRect;
+    int x0 = static_cast<int>(std::lround(pr.x)), x1 = static_cast<int>(std::lround(pr.x + pr.w));
+    int y0 = outH - static_cast<int>(std::lround(pr.y + pr.h)), y1 = outH - static_cast<int>(std::lround(pr.y));
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, outW), y1 = std::min(y1, outH);
+    if (x1 <= x0 || y1 <= y0) return;
+    clip.rect = {x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(_target, &clip.rect);
+    if (const Node* canvas = scene.Canvas()) DrawNode(*canvas, 1.f, clip);
+    SDL_RenderSetClipRect(_target, nullptr);
+    _stats.cachedTextures = _cache->Count();
+    _stats.cachedBytes = _cache->Bytes();
+    _scene = nullptr;
+}
+
+void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip) {
+    if (!node.ActiveSelf() || node.IsDestroyed()) return;
+    float alpha = parentAlpha;
+    if (const auto* group = node.GetComponent<CanvasGroup>(); group && group->enabled)
+        alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+    alpha = std::clamp(alpha, 0.f, 1.f);
+
+    const Affine toScreen = _worldToScreen * node.LocalToWorld();
+    if (alpha > 0) {
+        for (const auto& c : node.Components()) {
+            if (!c->enabled) continue;
+            if (const auto* img = dynamic_cast<const Image*>(c.get())) DrawImage(node, *img, toScreen, alpha);
+            else if (const auto* raw = dynamic_cast<const RawImage*>(c.get())) DrawRawImage(node, *raw, toScreen, alpha);
+            else if (const auto* txt = dynamic_cast<const Text*>(c.get())) DrawText(node, *txt, toScreen, alpha);
+        }
+    }
+    if (node.Children().empty()) return;
+
+    const Clip* childClip = &clip;
+    Clip masked;
+    const auto* mask = node.GetComponent<RectMask>();
+    if (mask && mask->enabled) {
+        Vec2 corners[4];
+        node.WorldCorners(corners);
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (Vec2 w : corners) {
+            Vec2 p = _worldToScreen.Apply(w);
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        SDL_Rect own{static_cast<int>(std::lround(minX)), static_cast<int>(std::lround(minY)), 0, 0};
+        own.w = static_cast<int>(std::lround(maxX)) - own.x;
+        own.h = static_cast<int>(std::lround(maxY)) - own.y;
+        if (own.w <= 0 || own.h <= 0 || !SDL_IntersectRect(&clip.rect, &own, &masked.rect)) return;
+        childClip = &masked;
+        SDL_RenderSetClipRect(_target, &masked.rect);
+    }
+    for (const auto& child : node.Children()) DrawNode(*child, alpha, *childClip);
+    if (childClip != &clip) SDL_RenderSetClipRect(_target, &clip.rect);
+}
+
+SDL_Texture* Renderer::Cached(const std::string& key, int* w, int* h) {
+    const TextureCache::Entry* e = _cache->Find(key);
+    if (!e) return nullptr;
+    if (w) *w = e->width;
+    if (h) *h = e->height;
+    return e->texture;
+}
+
+SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* w, int* h) {
+    if (!surface) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(_target, surface);
+    int sw = surface->w, sh = surface->h;
+    SDL_FreeSurface(surface);
+    if (!tex) {
+        Log::Error(std::string("Texture could not be made: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    ++_stats.rasterized;
+    const TextureCache::Entry* e = _cache->Insert(key, tex, sw, sh);
+    if (w) *w = e->width;
+    if (h) *h = e->height;
+    return e->texture;
+}
+
+SDL_Texture* Renderer::SpriteTexture(const std::string& sprite, int w, int h) {
+    std::string key = "art|" + sprite + "|" + std::to_string(w) + "x" + std::to_string(h);
+    if (SDL_Texture* t = Cached(key, nullptr, nullptr)) return t;
+    return Store(key, _art->Rasterize(sprite, w, h), nullptr, nullptr);
+}
+
+SDL_Texture* Renderer::SvgTexture(const std::string& key, const std::string& svg, int w, int h) {
+    if (SDL_Texture* t = Cached(key, nullptr, nullptr)) return t;
+    return Store(key, ArtRasterizer::RasterizeSvgText(svg, w, h), nullptr, nullptr);
+}
+
+void Renderer::EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color color,
+                          const std::vector<int>& indices) {
+    if (points.empty() || indices.empty()) return;
+    SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (c.a == 0) return;
+    std::vector<SDL_Vertex> verts(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        verts[i].position = {points[i].x, points[i].y};
+        verts[i].color = c;
+        verts[i].tex_coord = i < uvs.size() ? SDL_FPoint{uvs[i].x, uvs[i].y} : SDL_FPoint{0, 0};
+    }
+    SDL_RenderGeometry(_target, texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    ++_stats.drawCalls;
+}
+
+void Renderer::Emit(SDL_Texture* texture, const Affine& toScreen, const Rect& r, Color color,
+                    const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
+    std::vector<Vec2> points(vertices.size()), uvs(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        points[i] = toScreen.Apply({r.x + vertices[i].f.x * r.w, r.y + vertices[i].f.y * r.h});
+        uvs[i] = vertices[i].uv;
+    }
+    EmitScreen(texture, points, uvs, color, indices);
+}
+
+void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScreenIn, float alpha) {
+    Color color = img.color;
+    color.a *= alpha;
+    if (color.a <= 0) return;
+    Rect r = node.LocalRect();
+    if (r.w <= 0 || r.h <= 0) return;
+    if (const auto* mat = node.GetComponent<Material>(); mat && mat->enabled && mat->shader == "GuideHole") {
+        DrawGuideHole(node, img, *mat, toScreenIn, alpha);
+        return;
+    }
+    Vec2 natural;
+    if (!img.sprite.empty()) {
+        if (!_art->NaturalSize(img.sprite, natural)) return;
+        if (img.preserveAspect && natural.x > 0 && natural.y > 0) {
+            float k = std::min(r.w / natural.x, r.h / natural.y);
+            Vec2 size = natural * k;
+            r = {r.x + (r.w - size.x) * 0.5f, r.y + (r.h - size.y) * 0.5f, size.x, size.y};
+        }
+    }
+    int w = 0, h = 0;
+    const Affine toScreen = SnapToPixels(toScreenIn, r, &w, &h);
+    if (w < 1 || h < 1) return;
+    const int tw = std::min(w, _settings.maxTextureSide), th = std::min(h, _settings.maxTextureSide);
+
+    // The part of the rectangle shown, as fractions, and the triangles covering it.
+    float amount = img.filled ? std::clamp(img.fillAmount, 0.f, 1.f) : 1.f;
+    if (amount <= 0) return;
+    std::vector<Vec2> fracs;
+    std::vector<int> indices;
+    if (amount >= 1) {
+        fracs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    } else if (img.fillMethod == FillMethod::Radial360) {
+        RadialFill(img, amount, fracs, indices);
+    } else {
+        LinearFill(img, amount, fracs);
+    }
+    if (indices.empty()) indices = {0, 1, 2, 0, 2, 3};
+    std::vector<Vertex> verts(fracs.size());
+    for (std::size_t i = 0; i < fracs.size(); ++i) verts[i] = {fracs[i], {fracs[i].x, 1 - fracs[i].y}};
+
+    if (!img.sprite.empty()) {
+        if (SDL_Texture* tex = SpriteTexture(img.sprite, tw, th)) Emit(tex, toScreen, r, color, verts, indices);
+        return;
+    }
+    const float pxPerUnit = std::min(ScaleX(toScreen), ScaleY(toScreen));
+    const float radius = std::clamp(img.cornerRadius * pxPerUnit, 0.f, std::min(tw, th) * 0.5f);
+    const float outline = std::min(img.outlineWidth * pxPerUnit, std::min(tw, th) * 0.5f);
+    const std::string size = std::to_string(tw) + "x" + std::to_string(th);
+    if (radius < 0.5f) {
+        Emit(nullptr, toScreen, r, color, verts, indices);
+    } else {
+        std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(tw) + "' height='" +
+                          std::to_string(th) + "' viewBox='0 0 " + std::to_string(tw) + " " + std::to_string(th) +
+                          "'><rect width='" + std::to_string(tw) + "' height='" + std::to_string(th) + "' rx='" +
+                          Num(radius) + "' fill='#fff'/></svg>";
+        if (SDL_Texture* tex = SvgTexture("round|" + size + "|" + Num(radius), svg, tw, th))
+            Emit(tex, toScreen, r, color, verts, indices);
+    }
+    if (outline > 0.f) {
+        Color oc = img.outlineColor;
+        oc.a *= alpha;
+        const float half = outline * 0.5f;
+        std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(tw) + "' height='" +
+                          std::to_string(th) + "' viewBox='0 0 " + std::to_string(tw) + " " + std::to_string(th) +
+                          "'><rect x='" + Num(half) + "' y='" + Num(half) + "' width='" + Num(tw - outline) +
+                          "' height='" + Num(th - outline) + "' rx='" + Num(std::max(0.f, radius - half)) +
+                          "' fill='none' stroke='#fff' stroke-width='" + Num(outline) + "'/></svg>";
+        if (SDL_Texture* tex = SvgTexture("ring|" + size + "|" + Num(radius) + "|" + Num(outline), svg, tw, th))
+            Emit(tex, toScreen, r, oc, verts, indices);
+    }
+}
+
+void Renderer::DrawGuideHole(const Node& node, const Image& img, const Material& mat, const Affine& toScreenIn, float alpha) {
+    Color color = img.color;
+    color.a *= alpha;
+    const Rect r = node.LocalRect();
+    int w = 0, h = 0;
+    const Affine toScreen = SnapToPixels(toScreenIn, r, &w, &h);
+    if (w < 1 || h < 1) return;
+    const int tw = std::min(w, _settings.maxTextureSide), th = std::min(h, _settings.maxTextureSide);
+    const std::vector<Vertex> quad = {{{0, 0}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {1, 0}}, {{1, 0}, {1, 1}}};
+    const std::vector<int> indices = {0, 1, 2, 0, 2, 3};
+
+    auto vec = mat.vectors.find("_Center");
+    auto fw = mat.floats.find("_Width");
+    auto fh = mat.floats.find("_Height");
+    const Vec4 center = vec != mat.vectors.end() ? vec->second : Vec4{};
+    const float holeW = fw != mat.floats.end() ? fw->second : 0.f;
+    const float holeH = fh != mat.floats.end() ? fh->second : 0.f;
+    if (holeW <= 0 || holeH <= 0) {
+        Emit(nullptr, toScreen, r, color, quad, indices);
+        return;
+    }
+    // The hole is given in canvas units around the canvas centre; bring it into the
+    // node's rectangle and then into the texture's pixels (y down).
+    Vec2 canvasCentre{0, 0};
+    if (const Node* canvas = _scene ? _scene->Canvas() : nullptr) canvasCentre = canvas->WorldRect().Center();
+    const Affine toWorld = node.LocalToWorld();
+    const Vec2 local = node.WorldToLocal().Apply(canvasCentre + Vec2{center.x, center.y});
+    const float sx = ScaleX(toWorld), sy = ScaleY(toWorld);
+    if (sx <= 0 || sy <= 0) return;
+    const float kx = tw / r.w, ky = th / r.h;
+    const float hw = holeW / sx * kx, hh = holeH / sy * ky;
+    const float cx = (local.x - r.x) * kx, cy = (r.y + r.h - local.y) * ky;
+    const long x0 = std::lround(cx - hw * 0.5f), y0 = std::lround(cy - hh * 0.5f);
+    const long x1 = std::lround(cx + hw * 0.5f), y1 = std::lround(cy + hh * 0.5f);
+    const float rad = std::min(x1 - x0, y1 - y0) * _settings.holeCornerFraction;
+    auto n = [](auto v) { return std::to_string(v); };
+    // Outer rectangle and the rounded hole in one path: even-odd leaves the hole empty.
+    std::string d = "M0 0H" + n(tw) + "V" + n(th) + "H0Z";
+    d += "M" + Num(x0 + rad) + " " + n(y0) + "H" + Num(x1 - rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + n(x1) +
+         " " + Num(y0 + rad) + "V" + Num(y1 - rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + Num(x1 - rad) + " " +
+         n(y1) + "H" + Num(x0 + rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + n(x0) + " " + Num(y1 - rad) + "V" +
+         Num(y0 + rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + Num(x0 + rad) + " " + n(y0) + "Z";
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + n(tw) + "' height='" + n(th) + "' viewBox='0 0 " +
+                      n(tw) + " " + n(th) + "'><path fill='#fff' fill-rule='evenodd' d='" + d + "'/></svg>";
+    std::string key = "hole|" + n(tw) + "x" + n(th) + "|" + n(x0) + "," + n(y0) + "," + n(x1) + "," + n(y1);
+    if (SDL_Texture* tex = SvgTexture(key, svg, tw, th)) Emit(tex, toScreen, r, color, quad, indices);
+}
+
+void Renderer::DrawRawImage(const Node& node, const RawImage& img, const Affine& toScreenIn, float alpha) {
+    Color color = img.color;
+    color.a *= alpha;
+    if (color.a <= 0 || img.texture.empty()) return;
+    const Rect r = node.LocalRect();
+    const Rect uv = img.uvRect;
+    if (r.w <= 0 || r.h <= 0 || uv.w <= 0 || uv.h <= 0) return;
+    int w = 0, h = 0;
+    const Affine toScreen = SnapToPixels(toScreenIn, r, &w, &h);
+    if (w < 1 || h < 1) return;
+    // The texture is made at the resolution it is shown with: a uvRect showing half of
+    // it means it is shown at twice the rectangle's size.
+    const int tw = std::clamp(static_cast<int>(std::lround(w / uv.w)), 1, _settings.maxTextureSide);
+    const int th = std::clamp(static_cast<int>(std::lround(h / uv.h)), 1, _settings.maxTextureSide);
+    SDL_Texture* tex = SpriteTexture(img.texture, tw, th);
+    if (!tex) return;
+    // Texture coordinates outside 0..1 repeat the texture: one quad per tile crossed.
+    std::vector<Vertex> verts;
+    std::vector<int> indices;
+    for (float ty = std::floor(uv.y); ty < uv.y + uv.h; ty += 1.f) {
+        float v0 = std::max(uv.y, ty), v1 = std::min(uv.y + uv.h, ty + 1.f);
+        if (v1 - v0 <= 1e-6f) continue;
+        for (float tx = std::floor(uv.x); tx < uv.x + uv.w; tx += 1.f) {
+            float u0 = std::max(uv.x, tx), u1 = std::min(uv.x + uv.w, tx + 1.f);
+            if (u1 - u0 <= 1e-6f) continue;
+            float fx0 = (u0 - uv.x) / uv.w, fx1 = (u1 - uv.x) / uv.w;
+            float fy0 = (v0 - uv.y) / uv.h, fy1 = (v1 - uv.y) / uv.h;
+            int base = static_cast<int>(verts.size());
+            // Texture rows grow downwards while uv's y grows upwards.
+            verts.push_back({{fx0, fy0}, {u0 - tx, 1 - (v0 - ty)}});
+            verts.push_back({{fx0, fy1}, {u0 - tx, 1 - (v1 - ty)}});
+            verts.push_back({{fx1, fy1}, {u1 - tx, 1 - (v1 - ty)}});
+            verts.push_back({{fx1, fy0}, {u1 - tx, 1 - (v0 - ty)}});
+            for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+        }
+    }
+    Emit(tex, toScreen, r, color, verts, indices);
+}
+
+namespace {
+
+TextRasterizer::LineAlign LineAlignOf(TextAlign a) {
+    switch (a) {
+        case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return TextRasterizer::LineAlign::Left;
+        case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return TextRasterizer::LineAlign::Right;
+        default: return TextRasterizer::LineAlign::Center;
+    }
+}
+
+// 0 bottom, 0.5 middle, 1 top.
+float VerticalOf(TextAlign a) {
+    switch (a) {
+        case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return 1.f;
+        case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 0.f;
+        default: return 0.5f;
+    }
+}
+
+float HorizontalOf(TextAlign a) {
+    switch (LineAlignOf(a)) {
+        case TextRasterizer::LineAlign::Left: return 0.f;
+        case TextRasterizer::LineAlign::Right: return 1.f;
+        default: return 0.5f;
+    }
+}
+
+// Where a block of blockW x blockH local units sits inside rect r for an alignment.
+Rect PlaceBlock(const Rect& r, float blockW, float blockH, TextAlign align) {
+    float hx = HorizontalOf(align), vy = VerticalOf(align);
+    return {r.x + (r.w - blockW) * hx, r.y + (r.h - blockH) * vy, blockW, blockH};
+}
+
+struct TextParams {
+    TextRasterizer::Style style;
+    int maxWidth = 0;
+    int maxHeight = 0;
+    int minSize = 1;
+    float pxPerUnit = 1;
+};
+
+}  // namespace
+
+void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScreen, float alpha) {
+    if (text.text.empty()) return;
+    Color color = text.color;
+    const float a = color.a * alpha;
+    if (a <= 0) return;
+    const Rect r = node.LocalRect();
+    // Texts are laid out in pixels of the vertical scale they are shown at.
+    const float s = ScaleY(toScreen);
+    const int px = static_cast<int>(std::lround(text.fontSize * s));
+    if (s <= 0 || px < 1 || px > _settings.maxTextureSide) return;
+    TextRasterizer::Style style;
+    style.pixelSize = px;
+    style.bold = text.bold;
+    style.outline = text.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * s))) : 0;
+    const int maxW = (text.wrap || text.autoShrink) ? static_cast<int>(std::lround(r.w * s)) : 0;
+    const int maxH = text.autoShrink ? static_cast<int>(std::lround(r.h * s)) : 0;
+    const int minSize = std::max(1, static_cast<int>(std::lround(px * _settings.minTextShrink)));
+    const auto lineAlign = LineAlignOf(text.alignment);
+    Color opaque = color;
+    opaque.a = 1;
+    std::string key = "text|" + std::to_string(px) + (text.bold ? "b" : "r") + std::to_string(style.outline) + "|" +
+                      ColorKey(opaque) + ColorKey(text.outlineColor) + "|" + std::to_string(text.wrap ? maxW : -maxW) +
+                      "x" + std::to_string(maxH) + "|" + std::to_string(static_cast<int>(lineAlign)) + "|" + text.text;
+    if (text.meshModifier) {
+        DrawBentText(node, text, toScreen, alpha, key);
+        return;
+    }
+    int tw = 0, th = 0;
+    SDL_Texture* tex = Cached(key, &tw, &th);
+    if (!tex) {
+        auto layout = _text->Arrange(text.text, style, text.wrap, text.autoShrink, maxW, maxH, minSize);
+        tex = Store(key, _text->Render(layout, lineAlign, opaque, text.outlineColor), &tw, &th);
+        if (!tex) return;
+    }
+    const Rect block = PlaceBlock(r, tw / s, th / s, text.alignment);
+    const Affine m = SnapTexture(toScreen, block, tw, th);
+    color.a = a;
+    const std::vector<Vertex> quad = {{{0, 0}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {1, 0}}, {{1, 0}, {1, 1}}};
+    Emit(tex, m, block, color, quad, {0, 1, 2, 0, 2, 3});
+}
+
+void Renderer::DrawBentText(const Node& node, const Text& text, const Affine& toScreen, float alpha, const std::string& key) {
+    const float s = ScaleY(toScreen);
+    const Rect r = node.LocalRect();
+    auto it = _bentTexts.find(key);
+    if (it == _bentTexts.end()) {
+        if (_bentTexts.size() > kMaxBentLayouts) _bentTexts.clear();
+        TextRasterizer::Style style;
+        style.pixelSize = static_cast<int>(std::lround(text.fontSize * s));
+        style.bold = text.bold;
+        style.outline = text.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * s))) : 0;
+        const int maxW = (text.wrap || text.autoShrink) ? static_cast<int>(std::lround(r.w * s)) : 0;
+        const int maxH = text.autoShrink ? static_cast<int>(std::lround(r.h * s)) : 0;
+        const int minSize = std::max(1, static_cast<int>(std::lround(style.pixelSize * _settings.minTextShrink)));
+        auto layout = _text->Arrange(text.text, style, text.wrap, text.autoShrink, maxW, maxH, minSize);
+        BentText bent;
+        bent.pixelSize = layout.style.pixelSize;
+        bent.outline = layout.style.outline;
+        bent.bold = layout.style.bold;
+        bent.width = layout.width;
+        bent.height = layout.height;
+        const int o = layout.style.outline;
+        const int inner = layout.width - 2 * o;
+        const float hx = HorizontalOf(text.alignment);
+        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+            const float lineX = (inner - layout.lineWidths[i]) * hx;
+            const float lineY = static_cast<float>(i) * layout.lineSkip;
+            std::string prefix;
+            for (const std::string& ch : TextRasterizer::SplitCharacters(layout.lines[i])) {
+                float x = lineX + _text->Advance(prefix, layout.style);
+                float adv = static_cast<float>(_text->Advance(ch, layout.style));
+                bent.glyphs.push_back({ch, x, lineY, adv + 2 * o, static_cast<float>(layout.fontHeight + 2 * o)});
+                prefix += ch;
+            }
+        }
+        it = _bentTexts.emplace(key, std::move(bent)).first;
+    }
+    const BentText& bent = it->second;
+    if (bent.width <= 0 || s <= 0) return;
+    const Rect block = PlaceBlock(r, bent.width / s, bent.height / s, text.alignment);
+    std::vector<Vec3> mesh;
+    mesh.reserve(bent.glyphs.size() * 4);
+    for (const Glyph& g : bent.glyphs) {
+        float x0 = block.x + g.x / s, x1 = block.x + (g.x + g.w) / s;
+        float y1 = block.y + block.h - g.y / s, y0 = block.y + block.h - (g.y + g.h) / s;
+        mesh.push_back({x0, y0, 0});
+        mesh.push_back({x0, y1, 0});
+        mesh.push_back({x1, y1, 0});
+        mesh.push_back({x1, y0, 0});
+    }
+    text.meshModifier(mesh);
+    if (mesh.size() < bent.glyphs.size() * 4) return;
+    Color color = text.color;
+    color.a *= alpha;
+    Color opaque = text.color;
+    opaque.a = 1;
+    const std::vector<Vec2> uvs = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    const std::vector<int> indices = {0, 1, 2, 0, 2, 3};
+    for (std::size_t i = 0; i < bent.glyphs.size(); ++i) {
+        const Glyph& g = bent.glyphs[i];
+        std::string gkey = "glyph|" + std::to_string(bent.pixelSize) + (bent.bold ? "b" : "r") +
+                           std::to_string(bent.outline) + "|" + ColorKey(opaque) + ColorKey(text.outlineColor) + "|" + g.ch;
+        SDL_Texture* tex = Cached(gkey, nullptr, nullptr);
+        if (!tex) {
+            TextRasterizer::Style style;
+            style.pixelSize = bent.pixelSize;
+            style.bold = bent.bold;
+            style.outline = bent.outline;
+            SDL_Surface* surf = _text->RenderRun(g.ch, style, opaque, text.outlineColor);
+            if (!surf) continue;  // blanks take room but draw nothing
+            tex = Store(gkey, surf, nullptr, nullptr);
+            if (!tex) continue;
+        }
+        std::vector<Vec2> pts(4);
+        for (int k = 0; k < 4; ++k) pts[k] = toScreen.Apply(mesh[i * 4 + k].xy());
+        EmitScreen(tex, pts, uvs, color, indices);
+    }
+}
+
+// ------------------------------------------------------------------ offscreen
+
+Rect FitCanvas(Vec2 canvasSize, int width, int height) {
+    if (width <= 0 || height <= 0 || canvasSize.x <= 0 || canvasSize.y <= 0) return {0, 0, 0, 0};
+    float k = std::min(width / canvasSize.x, height / canvasSize.y);
+    float w = std::round(canvasSize.x * k), h = std::round(canvasSize.y * k);
+    return {std::floor((width - w) * 0.5f), std::floor((height - h) * 0.5f), w, h};
+}
+
+SDL_Surface* RenderToSurface(Scene& scene, int widthPx, int heightPx, const std::string& assetsDir, Color background) {
+    if (widthPx <= 0 || heightPx <= 0) throw std::invalid_argument("offscreen render needs a positive size");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        Log::Error(std::string("Offscreen surface could not be made: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+        Log::Error(std::string("Software renderer could not be made: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, ToByte(background.r), ToByte(background.g), ToByte(background.b), ToByte(background.a));
+    SDL_RenderClear(sdl);
+    const Rect saved = scene.viewport.pixelRect;
+    scene.viewport.pixelRect = FitCanvas(scene.viewport.canvasSize, widthPx, heightPx);
+    try {
+        Renderer renderer(sdl, assetsDir);
+        renderer.Draw(scene);
+        SDL_RenderFlush(sdl);
+    } catch (...) {
+        scene.viewport.pixelRect = saved;
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+        throw;
+    }
+    scene.viewport.pixelRect = saved;
+    SDL_DestroyRenderer(sdl);
+    return surface;
+}
+
+bool RenderToPng(Scene& scene, const std::string& path, int widthPx, int heightPx, const std::string& assetsDir,
+                 Color background) {
+    SDL_Surface* surface = RenderToSurface(scene, widthPx, heightPx, assetsDir, background);
+    if (!surface) return false;
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) Log::Error("Screenshot could not be written to " + path + ": " + IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+// Draws a scene's canvas onto an SDL renderer: SVG pictures rasterized at the size they
+// are shown, crisp texts, fills, fade groups, clipping masks and the guide's cover.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Rect;
+
+namespace engine {
+
+class Scene;
+class Node;
+class Image;
+class RawImage;
+class Text;
+class Material;
+class ArtRasterizer;
+class TextRasterizer;
+class TextureCache;
+
+class Renderer {
+public:
+    struct Settings {
+        std::size_t maxTextures = 400;                  // textures kept between frames
+        std::size_t maxTextureBytes = 256u << 20;       // and their pixel memory
+        int maxTextureSide = 4096;                      // larger pictures are drawn scaled up
+        float minTextShrink = 0.25f;                    // shrink-to-fit stops at this part of the size
+        float holeCornerFraction = 0.3f;                // guide hole corner radius / its shorter side
+    };
+
+    // Counts of the last Draw, for benchmarks and diagnostics.
+    struct FrameStats {
+        int drawCalls = 0;
+        int rasterized = 0;  // textures made this frame (cache misses)
+        std::size_t cachedTextures = 0;
+        std::size_t cachedBytes = 0;
+    };
+
+    // Draws with `target`, which must outlive the renderer; art paths are relative to assetsDir.
+    Renderer(SDL_Renderer* target, std::string assetsDir);
+    Renderer(SDL_Renderer* target, std::string assetsDir, Settings settings);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the canvas into scene.viewport.pixelRect (origin bottom-left of the output).
+    // Neither clears nor presents.
+    void Draw(const Scene& scene);
+    void ClearCache();
+
+    SDL_Renderer* Target() const { return _target; }
+    const FrameStats& LastFrame() const { return _stats; }
+
+private:
+    // A vertex of drawn geometry: f is a point of the node's rectangle in fractions
+    // (0..1 from its bottom-left corner), uv the texture coordinate (v grows downwards).
+    struct Vertex {
+        Vec2 f;
+        Vec2 uv;
+    };
+    struct Clip;
+    // Glyph boxes of a text drawn character by character (block pixels, y down).
+    struct Glyph {
+        std::string ch;
+        float x, y, w, h;
+    };
+    struct BentText {
+        int pixelSize = 0, outline = 0;
+        bool bold = false;
+        int width = 0, height = 0;
+        std::vector<Glyph> glyphs;
+    };
+
+    void DrawNode(const Node& node, float parentAlpha, const Clip& clip);
+    void DrawImage(const Node& node, const Image& image, const Affine& toScreen, float alpha);
+    void DrawGuideHole(const Node& node, const Image& image, const Material& material, const Affine& toScreen, float alpha);
+    void DrawRawImage(const Node& node, const RawImage& image, const Affine& toScreen, float alpha);
+    void DrawText(const Node& node, const Text& text, const Affine& toScreen, float alpha);
+    void DrawBentText(const Node& node, const Text& text, const Affine& toScreen, float alpha, const std::string& key);
+
+    // Textures made on a cache miss; null when the picture cannot be read.
+    SDL_Texture* SpriteTexture(const std::string& sprite, int w, int h);
+    SDL_Texture* Cached(const std::string& key, int* w, int* h);
+    SDL_Texture* Store(const std::string& key, SDL_Surface* surface, int* w, int* h);
+    SDL_Texture* SvgTexture(const std::string& key, const std::string& svg, int w, int h);
+
+    void Emit(SDL_Texture* texture, const Affine& toScreen, const Rect& rect, Color color,
+              const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+    void EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color color,
+                    const std::vector<int>& indices);
+
+    SDL_Renderer* _target;
+    Settings _settings;
+    std::unique_ptr<ArtRasterizer> _art;
+    std::unique_ptr<TextRasterizer> _text;
+    std::unique_ptr<TextureCache> _cache;
+    FrameStats _stats;
+    const Scene* _scene = nullptr;
+    Affine _worldToScreen;  // canvas units to SDL pixels (y down)
+    std::unordered_map<std::string, BentText> _bentTexts;
+};
+
+// The pixel rectangle (origin bottom-left, y up) showing the whole canvas as large as
+// fits in an output of width x height pixels, centred; the rest are bars.
+Rect FitCanvas(Vec2 canvasSize, int width, int height);
+
+// Draws the scene offscreen, letterboxed into width x height pixels over `background`,
+// with the same drawing as the window; needs no display. The caller frees the surface;
+// null when it cannot be made.
+SDL_Surface* RenderToSurface(Scene& scene, int widthPx, int heightPx, const std::string& assetsDir,
+                             Color background = Color::Black());
+// The same, written to a PNG file; false (and a log line) when it fails.
+bool RenderToPng(Scene& scene, const std::string& path, int widthPx, int heightPx, const std::string& assetsDir,
+                 Color background = Color::Black());
+
+}  // namespace engine

@@ -1,0 +1,242 @@
+#include "engine/TextRasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kRegularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Open font objects kept between texts (one per face, size and outline).
+constexpr std::size_t kMaxOpenFonts = 48;
+
+std::vector<unsigned char> ReadFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string("font file missing: ") + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+SDL_Surface* ToArgb(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+// Source over destination with straight (not premultiplied) alpha on both sides.
+void CompositeOver(SDL_Surface* dst, const SDL_Surface* src, int dx, int dy) {
+    for (int y = 0; y < src->h; ++y) {
+        int ty = dy + y;
+        if (ty < 0 || ty >= dst->h) continue;
+        const auto* s = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(src->pixels) + static_cast<std::size_t>(y) * src->pitch);
+        auto* d = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(dst->pixels) + static_cast<std::size_t>(ty) * dst->pitch);
+        for (int x = 0; x < src->w; ++x) {
+            int tx = dx + x;
+            if (tx < 0 || tx >= dst->w) continue;
+            Uint32 sp = s[x], dp = d[tx];
+            float sa = (sp >> 24) / 255.f;
+            if (sa <= 0) continue;
+            float da = (dp >> 24) / 255.f;
+            float oa = sa + da * (1 - sa);
+            auto channel = [&](int shift) {
+                float sc = ((sp >> shift) & 0xff) / 255.f, dc = ((dp >> shift) & 0xff) / 255.f;
+                return static_cast<Uint32>(ToByte((sc * sa + dc * da * (1 - sa)) / oa));
+            };
+            d[tx] = (static_cast<Uint32>(ToByte(oa)) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        }
+    }
+}
+
+std::vector<std::string> SplitOn(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = text.find(sep, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return parts;
+}
+
+int Width(TTF_Font* font, const std::string& s) {
+    if (s.empty()) return 0;
+    int w = 0;
+    if (TTF_SizeUTF8(font, s.c_str(), &w, nullptr) != 0) return 0;
+    return w;
+}
+
+}  // namespace
+
+std::vector<std::string> TextRasterizer::SplitCharacters(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
+        n = std::min(n, text.size() - i);
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+TextRasterizer::TextRasterizer() : _regular(ReadFile(kRegularFontPath)), _bold(ReadFile(kBoldFontPath)) {
+    if (TTF_Init() != 0) throw std::runtime_error(std::string("text engine failed to start: ") + TTF_GetError());
+}
+
+TextRasterizer::~TextRasterizer() {
+    for (auto& [key, font] : _fonts) TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+TTF_Font* TextRasterizer::Font(bool bold, int pixelSize, int outline) {
+    auto key = std::make_tuple(bold, pixelSize, outline);
+    auto it = _fonts.find(key);
+    if (it != _fonts.end()) return it->second;
+    const auto& data = bold ? _bold : _regular;
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    TTF_Font* font = TTF_OpenFontRW(rw, 1, pixelSize);
+    if (!font) throw std::runtime_error(std::string("font could not be opened: ") + TTF_GetError());
+    if (outline > 0) TTF_SetFontOutline(font, outline);
+    _fonts[key] = font;
+    return font;
+}
+
+bool TextRasterizer::Fits(const std::string& text, Style style, bool wrap, int maxWidth, int maxHeight, Layout* out) {
+    TTF_Font* font = Font(style.bold, style.pixelSize, 0);
+    Layout layout;
+    layout.style = style;
+    layout.lineSkip = TTF_FontLineSkip(font);
+    layout.fontHeight = TTF_FontHeight(font);
+    layout.ascent = TTF_FontAscent(font);
+    const int room = maxWidth > 0 ? maxWidth - 2 * style.outline : 0;
+    bool fits = true;
+    auto push = [&](std::string line) {
+        int w = Width(font, line);
+        if (room > 0 && w > room) fits = false;
+        layout.lines.push_back(std::move(line));
+        layout.lineWidths.push_back(w);
+    };
+    for (const std::string& paragraph : SplitOn(text, '\n')) {
+        if (!wrap || room <= 0) {
+            push(paragraph);
+            continue;
+        }
+        std::string line;
+        for (const std::string& word : SplitOn(paragraph, ' ')) {
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (Width(font, candidate) <= room) {
+                line = std::move(candidate);
+                continue;
+            }
+            if (!line.empty()) push(std::move(line));
+            line.clear();
+            if (Width(font, word) <= room) {
+                line = word;
+                continue;
+            }
+            // A word wider than the box is broken between characters.
+            for (const std::string& ch : SplitCharacters(word)) {
+                if (!line.empty() && Width(font, line + ch) > room) {
+                    push(std::move(line));
+                    line.clear();
+                }
+                line += ch;
+            }
+        }
+        push(std::move(line));
+    }
+    int inner = 0;
+    for (int w : layout.lineWidths) inner = std::max(inner, w);
+    const int n = static_cast<int>(layout.lines.size());
+    layout.width = inner + 2 * style.outline;
+    layout.height = (n - 1) * layout.lineSkip + layout.fontHeight + 2 * style.outline;
+    // Fitting counts the em box of the last line, not the font's extra leading.
+    const int inkHeight = (n - 1) * layout.lineSkip + style.pixelSize + 2 * style.outline;
+    if (maxHeight > 0 && inkHeight > maxHeight) fits = false;
+    if (out) *out = std::move(layout);
+    return fits;
+}
+
+TextRasterizer::Layout TextRasterizer::Arrange(const std::string& text, Style style, bool wrap, bool shrink,
+                                               int maxWidth, int maxHeight, int minPixelSize) {
+    if (style.pixelSize < 1) throw std::invalid_argument("text size must be at least one pixel");
+    if (_fonts.size() > kMaxOpenFonts) {
+        for (auto& [key, font] : _fonts) TTF_CloseFont(font);
+        _fonts.clear();
+    }
+    Layout layout;
+    if (Fits(text, style, wrap, maxWidth, maxHeight, &layout) || !shrink) return layout;
+    const int full = style.pixelSize;
+    auto at = [&](int size) {
+        Style s = style;
+        s.pixelSize = size;
+        if (style.outline > 0) s.outline = std::max(1, static_cast<int>(std::lround(style.outline * size / double(full))));
+        return s;
+    };
+    int lo = std::clamp(minPixelSize, 1, full), hi = full - 1, best = lo;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        if (Fits(text, at(mid), wrap, maxWidth, maxHeight, nullptr)) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    Fits(text, at(best), wrap, maxWidth, maxHeight, &layout);
+    return layout;
+}
+
+SDL_Surface* TextRasterizer::Render(const Layout& layout, LineAlign align, Color color, Color outlineColor) {
+    if (layout.width <= 2 * layout.style.outline || layout.height <= 0) return nullptr;
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!block) return nullptr;
+    SDL_FillRect(block, nullptr, 0);
+    const int o = layout.style.outline;
+    TTF_Font* fill = Font(layout.style.bold, layout.style.pixelSize, 0);
+    TTF_Font* ring = o > 0 ? Font(layout.style.bold, layout.style.pixelSize, o) : nullptr;
+    const SDL_Color fg{ToByte(color.r), ToByte(color.g), ToByte(color.b), 255};
+    const SDL_Color og{ToByte(outlineColor.r), ToByte(outlineColor.g), ToByte(outlineColor.b), ToByte(outlineColor.a)};
+    const int inner = layout.width - 2 * o;
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const std::string& line = layout.lines[i];
+        if (line.empty()) continue;
+        int slack = inner - layout.lineWidths[i];
+        int x = o + (align == LineAlign::Left ? 0 : align == LineAlign::Center ? slack / 2 : slack);
+        int y = o + static_cast<int>(i) * layout.lineSkip;
+        if (ring) {
+            if (SDL_Surface* s = ToArgb(TTF_RenderUTF8_Blended(ring, line.c_str(), og))) {
+                CompositeOver(block, s, x - o, y - o);
+                SDL_FreeSurface(s);
+            }
+        }
+        if (SDL_Surface* s = ToArgb(TTF_RenderUTF8_Blended(fill, line.c_str(), fg))) {
+            CompositeOver(block, s, x, y);
+            SDL_FreeSurface(s);
+        }
+    }
+    return block;
+}
+
+SDL_Surface* TextRasterizer::RenderRun(const std::string& run, Style style, Color color, Color outlineColor) {
+    if (run.find_first_not_of(" \t") == std::string::npos) return nullptr;
+    Layout layout;
+    Fits(run, style, false, 0, 0, &layout);
+    return Render(layout, LineAlign::Left, color, outlineColor);
+}
+
+int TextRasterizer::Advance(const std::string& run, Style style) { return Width(Font(style.bold, style.pixelSize, 0), run); }
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// Lays out and rasterizes texts with the game font (DejaVu Sans, regular and bold):
+// word wrap to a width, shrinking to fit a box, line alignment and an outline.
+#pragma once
+#include <cstddef>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/Math.h"
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class TextRasterizer {
+public:
+    enum class LineAlign { Left, Center, Right };
+
+    struct Style {
+        int pixelSize = 16;
+        bool bold = false;
+        int outline = 0;  // pixels around each glyph
+    };
+
+    // Lines of a text block at one font size, with their pixel widths.
+    struct Layout {
+        Style style;
+        std::vector<std::string> lines;
+        std::vector<int> lineWidths;  // without the outline
+        int lineSkip = 0;             // distance between baselines
+        int fontHeight = 0;           // ascent + descent
+        int ascent = 0;
+        int width = 0;   // block width in pixels, outline included
+        int height = 0;  // block height in pixels, outline included
+    };
+
+    // Throws std::runtime_error when a font file cannot be read.
+    TextRasterizer();
+    ~TextRasterizer();
+    TextRasterizer(const TextRasterizer&) = delete;
+    TextRasterizer& operator=(const TextRasterizer&) = delete;
+
+    // Breaks the text into lines (at '\n', and at spaces to stay within maxWidth when
+    // wrap is set; maxWidth <= 0 means no limit). With shrink, the largest size not above
+    // style.pixelSize (and not below minPixelSize) whose lines fit maxWidth x maxHeight.
+    Layout Arrange(const std::string& text, Style style, bool wrap, bool shrink, int maxWidth, int maxHeight,
+                   int minPixelSize);
+    // The block drawn in `color` (outline in `outlineColor`), lines aligned inside it;
+    // null for an empty block. The caller frees the surface.
+    SDL_Surface* Render(const Layout& layout, LineAlign align, Color color, Color outlineColor);
+    // One run of characters on its own (a glyph of a bent text), its box as wide as the
+    // run's advance plus the outline; null when the run draws nothing.
+    SDL_Surface* RenderRun(const std::string& run, Style style, Color color, Color outlineColor);
+    // Pen advance of a run in pixels (kerning inside the run included).
+    int Advance(const std::string& run, Style style);
+
+    // Splits UTF-8 text into its characters (each one a string of 1 to 4 bytes).
+    static std::vector<std::string> SplitCharacters(const std::string& text);
+
+private:
+    TTF_Font* Font(bool bold, int pixelSize, int outline);
+    bool Fits(const std::string& text, Style style, bool wrap, int maxWidth, int maxHeight, Layout* out);
+
+    std::vector<unsigned char> _regular;
+    std::vector<unsigned char> _bold;
+    std::map<std::tuple<bool, int, int>, TTF_Font*> _fonts;
+};
+
+}  // namespace engine

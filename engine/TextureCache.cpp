@@ -1,0 +1,60 @@
+#include "engine/TextureCache.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+std::size_t TextureBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
+}  // namespace
+
+TextureCache::TextureCache(std::size_t maxCount, std::size_t maxBytes) : _maxCount(maxCount), _maxBytes(maxBytes) {
+    if (maxCount == 0) throw std::invalid_argument("texture cache needs room for one texture");
+}
+
+TextureCache::~TextureCache() { Clear(); }
+
+const TextureCache::Entry* TextureCache::Find(const std::string& key) {
+    auto it = _index.find(key);
+    if (it == _index.end()) return nullptr;
+    _order.splice(_order.begin(), _order, it->second);
+    return &it->second->entry;
+}
+
+const TextureCache::Entry* TextureCache::Insert(const std::string& key, SDL_Texture* texture, int width, int height) {
+    if (!texture) throw std::invalid_argument("texture cache: null texture for " + key);
+    auto old = _index.find(key);
+    if (old != _index.end()) {
+        _bytes -= TextureBytes(old->second->entry.width, old->second->entry.height);
+        SDL_DestroyTexture(old->second->entry.texture);
+        _order.erase(old->second);
+        _index.erase(old);
+    }
+    _order.push_front(Item{key, Entry{texture, width, height}});
+    _index[key] = _order.begin();
+    _bytes += TextureBytes(width, height);
+    Evict();
+    return &_order.front().entry;
+}
+
+void TextureCache::Evict() {
+    // The newest entry always stays, even when it alone is over the byte budget.
+    while (_order.size() > 1 && (_order.size() > _maxCount || _bytes > _maxBytes)) {
+        Item& last = _order.back();
+        _bytes -= TextureBytes(last.entry.width, last.entry.height);
+        SDL_DestroyTexture(last.entry.texture);
+        _index.erase(last.key);
+        _order.pop_back();
+    }
+}
+
+void TextureCache::Clear() {
+    for (Item& item : _order) SDL_DestroyTexture(item.entry.texture);
+    _order.clear();
+    _index.clear();
+    _bytes = 0;
+}
+
+}  // namespace engine
