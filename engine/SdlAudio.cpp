@@ -1,0 +1,158 @@
+#include "engine/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+constexpr int kSampleRate = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kBufferFrames = 1024;
+constexpr int kInitialMixerChannels = 32;
+}  // namespace
+
+class SdlClip;
+
+// The open device, shared by the system, its players and its clips so that whichever
+// outlives the others never touches a closed mixer.
+struct SdlAudioDevice {
+    bool open = true;
+    int allocatedChannels = 0;
+    int nextChannel = 0;
+    std::vector<int> freeChannels;
+    std::vector<std::weak_ptr<SdlClip>> clips;
+    int frequency = kSampleRate;
+    int outputChannels = kOutputChannels;
+    int bytesPerSample = 2;
+
+    int AcquireChannel() {
+        if (!freeChannels.empty()) {
+            const int ch = freeChannels.back();
+            freeChannels.pop_back();
+            return ch;
+        }
+        const int ch = nextChannel++;
+        if (nextChannel > allocatedChannels) {
+            allocatedChannels *= 2;
+            Mix_AllocateChannels(allocatedChannels);
+        }
+        return ch;
+    }
+};
+
+class SdlClip : public AudioClip {
+public:
+    SdlClip(std::string path, float length, Mix_Chunk* chunk, std::shared_ptr<SdlAudioDevice> device)
+        : AudioClip(std::move(path), length), chunk(chunk), _device(std::move(device)) {}
+    ~SdlClip() override {
+        if (chunk && _device->open) Mix_FreeChunk(chunk);
+    }
+    Mix_Chunk* chunk;
+
+private:
+    std::shared_ptr<SdlAudioDevice> _device;
+};
+
+namespace {
+
+class SdlSoundPlayer : public SoundPlayer {
+public:
+    SdlSoundPlayer(std::shared_ptr<AudioRegistry> registry, std::shared_ptr<SdlAudioDevice> device)
+        : SoundPlayer(std::move(registry)), _device(std::move(device)), _channel(_device->AcquireChannel()) {
+        ApplyLevel();
+    }
+    ~SdlSoundPlayer() override {
+        if (!_device->open) return;
+        Mix_HaltChannel(_channel);
+        _device->freeChannels.push_back(_channel);
+    }
+
+protected:
+    void OnPlay() override {
+        if (!_device->open) return;
+        auto* clip = dynamic_cast<SdlClip*>(Clip().get());
+        if (!clip || !clip->chunk) return;
+        ApplyLevel();
+        if (Mix_PlayChannel(_channel, clip->chunk, Loop() ? -1 : 0) < 0)
+            Log::Warning(std::string("Sound could not start: ") + Mix_GetError());
+    }
+    void OnPause() override {
+        if (_device->open) Mix_Pause(_channel);
+    }
+    void OnResume() override {
+        if (_device->open) Mix_Resume(_channel);
+    }
+    void OnStop() override {
+        if (_device->open) Mix_HaltChannel(_channel);
+    }
+    void OnLevelChanged() override { ApplyLevel(); }
+
+private:
+    void ApplyLevel() {
+        if (_device->open) Mix_Volume(_channel, static_cast<int>(std::lround(EffectiveVolume() * MIX_MAX_VOLUME)));
+    }
+    std::shared_ptr<SdlAudioDevice> _device;
+    int _channel;
+};
+
+}  // namespace
+
+std::unique_ptr<SdlAudioSystem> SdlAudioSystem::Open(std::string& reason) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reason = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
+        reason = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto device = std::make_shared<SdlAudioDevice>();
+    Uint16 format = MIX_DEFAULT_FORMAT;
+    Mix_QuerySpec(&device->frequency, &format, &device->outputChannels);
+    device->bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+    device->allocatedChannels = Mix_AllocateChannels(kInitialMixerChannels);
+    return std::unique_ptr<SdlAudioSystem>(new SdlAudioSystem(std::move(device)));
+}
+
+SdlAudioSystem::SdlAudioSystem(std::shared_ptr<SdlAudioDevice> device) : _device(std::move(device)) {}
+
+SdlAudioSystem::~SdlAudioSystem() {
+    Mix_HaltChannel(-1);
+    for (auto& weak : _device->clips)
+        if (auto clip = weak.lock()) {
+            if (clip->chunk) Mix_FreeChunk(clip->chunk);
+            clip->chunk = nullptr;
+        }
+    _device->open = false;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::shared_ptr<AudioClip> SdlAudioSystem::LoadClip(const std::string& path) {
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        Log::Warning("Sound file could not be loaded: " + path + " (" + Mix_GetError() + ")");
+        return std::make_shared<AudioClip>(path, 0.f);
+    }
+    const double frameBytes = double(_device->bytesPerSample) * _device->outputChannels;
+    const float length = float(chunk->alen / frameBytes / _device->frequency);
+    auto clip = std::make_shared<SdlClip>(path, length, chunk, _device);
+    // Forget clips that are gone, then remember this one so closing can free it.
+    std::erase_if(_device->clips, [](const std::weak_ptr<SdlClip>& w) { return w.expired(); });
+    _device->clips.push_back(clip);
+    return clip;
+}
+
+std::unique_ptr<SoundPlayer> SdlAudioSystem::CreatePlayer() {
+    return std::make_unique<SdlSoundPlayer>(_registry, _device);
+}
+
+int SdlAudioSystem::ChannelCount() const { return _device->allocatedChannels; }
+
+}  // namespace engine

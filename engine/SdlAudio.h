@@ -1,0 +1,30 @@
+// The audio backend on a real sound device (SDL2_mixer): one mixer channel per player,
+// volume and pause per channel; time is kept as on the silent backend.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/Audio.h"
+
+namespace engine {
+
+struct SdlAudioDevice;
+
+class SdlAudioSystem : public AudioSystem {
+public:
+    // Opens the default device; nullptr (with the reason) when there is none.
+    static std::unique_ptr<SdlAudioSystem> Open(std::string& reason);
+    ~SdlAudioSystem() override;
+
+    std::shared_ptr<AudioClip> LoadClip(const std::string& path) override;
+    std::unique_ptr<SoundPlayer> CreatePlayer() override;
+    bool IsHeadless() const override { return false; }
+    // Mixer channels allocated so far (grows with the number of players).
+    int ChannelCount() const;
+
+private:
+    explicit SdlAudioSystem(std::shared_ptr<SdlAudioDevice> device);
+    std::shared_ptr<SdlAudioDevice> _device;
+};
+
+}  // namespace engine
