@@ -53,9 +53,11 @@ public:
 
 private:
     friend class Node;
+    friend class Scene;
     Node* _node = nullptr;
     bool _awoken = false;
     bool _started = false;
+    bool _live = false;  // OnEnable delivered and not yet matched by OnDisable
 };
 
 // Rectangle placement, as on a phone UI canvas: y grows upwards; anchors are
@@ -95,15 +97,21 @@ public:
     // First descendant (depth first, this node excluded) with the name; nullptr when none.
     Node* Find(std::string_view name) const;
     // A path of names separated by '/', each step searching the descendants depth first.
+    // When a later step finds nothing below one match of a step, the next match of that
+    // step is tried, so "Card/Cell" finds a Cell under the second Card when the first has none.
+    // Destroyed nodes waiting for the end of the frame are never found.
     Node* FindPath(std::string_view path) const;
     // The root of the tree this node belongs to.
     Node* Root();
+    // True when `ancestor` is a strict ancestor of this node (a node is not its own descendant).
     bool IsDescendantOf(const Node* ancestor) const;
     Scene* GetScene() const;
 
     // Deep copy of this subtree (nodes and cloneable components) as the last child of parent.
     Node* Clone(Node* parent) const;
     // Removes the node from the tree at the end of the frame (at once when not in a scene).
+    // The node is deactivated at once (OnDisable, then OnDestroy of its awoken components).
+    // A parentless root outside a scene belongs to its owner: it is only deactivated.
     void Destroy();
     bool IsDestroyed() const { return _destroyed; }
 
@@ -171,8 +179,15 @@ public:
     // Free-form tag ("MainCanvas" and the like).
     std::string tag;
 
+    // Listeners told about every node just before it is freed (tweens and routines aimed
+    // at a node drop it there). Returns an id for RemoveFreedListener.
+    static int AddFreedListener(std::function<void(const Node*)> listener);
+    static void RemoveFreedListener(int id);
+
 private:
     friend class Scene;
+    static void Deliver(Node* node, bool active);
+    void CallOnDestroy();
     void PropagateActive(bool nowActive);
     void ReapDestroyed();
     Node* CloneInto(Node* parent, CloneMap& map) const;
@@ -306,9 +321,13 @@ public:
     void TypeText(std::string_view utf8);  // as typed: filtered by the content type and limit
     void Backspace();
     void Update() override;  // keeps the shown text and placeholder in step
+    // Number of characters (code points) in the text.
+    int CharacterCount() const;
     std::unique_ptr<Component> Clone(const CloneMap& m) const override;
 
 private:
+    void Refresh();
+    bool Accepts(char32_t c) const;
     bool _focused = false;
 };
 
@@ -338,11 +357,23 @@ public:
     void Scroll(float wheelSteps);     // positive scrolls towards the top
     void EndDrag(Vec2 velocity);
     void Update() override;  // inertia and clamping
+    // One frame of inertia and clamping over `deltaSeconds` of real time (what Update runs).
+    void Advance(float deltaSeconds);
+    // Keeps the content inside the viewport (no elastic overshoot); true when it moved it.
+    bool Clamp();
+    Vec2 Velocity() const { return _velocity; }
+    bool IsDragging() const { return _dragging; }
     std::unique_ptr<Component> Clone(const CloneMap& m) const override;
 
 private:
+    Node* ViewNode() const { return viewport ? viewport : GetNode(); }
+    Rect ContentBoundsInView() const;
+    void MoveContent(Vec2 viewDelta);  // in the viewport's local units
+    Vec2 NormalizedPosition() const;
     Vec2 _velocity;
     bool _dragging = false;
+    Vec2 _lastReported;
+    bool _hasReported = false;
 };
 
 struct Padding {
@@ -445,10 +476,14 @@ public:
     float ClipLength(const std::string& clipName) const;  // 0 when unknown
     void OnEnable() override;
     void Update() override;
+    // One frame over `deltaSeconds` (what Update runs with the frame's game or real delta).
+    void Advance(float deltaSeconds);
     std::unique_ptr<Component> Clone(const CloneMap&) const override;
 
 private:
     void EvaluateTransitions();
+    const Clip* FindClip(const std::string& name) const;
+    void Sample();
     std::map<std::string, bool> _params;
     std::string _state;
     float _time = 0;
@@ -479,6 +514,8 @@ struct CanvasViewport {
     Rect pixelRect{0, 0, 1080, 1920};  // where the canvas lands on the screen, in pixels
     Vec2 WorldToScreen(Vec2 world) const;
     Vec2 ScreenToWorld(Vec2 screen) const;
+    // Canvas units per screen pixel, per axis (canvas size / pixel rectangle size).
+    Vec2 CanvasPerPixel() const;
 };
 
 // Owns the root canvas node; runs behaviours and layout each frame.
@@ -497,7 +534,9 @@ public:
     void ReapDestroyed();
 
 private:
+    friend class Node;
     std::unique_ptr<Node> _canvas;
+    bool _hasDestroyed = false;  // some node waits for ReapDestroyed
 };
 
 // Immediate layout of one subtree (layout groups and fitters), as a panel needs after
@@ -508,5 +547,8 @@ void ForceRebuildLayoutImmediate(Node* root);
 Vec2 WorldToScreenPoint(const Node& anyNodeInScene, Vec2 world);
 // Maps a screen point into `rect`'s local coordinates (relative to its pivot).
 Vec2 ScreenPointToLocalPointInRectangle(const Node& rect, Vec2 screenPoint);
+// Size in screen pixels of a node's world rectangle: the distance, per axis, between the
+// screen points of its centre and of its centre plus its world size.
+Vec2 ScreenSizeOfRect(const Node& node);
 
 }  // namespace engine

@@ -1,0 +1,522 @@
+// Node hierarchy, activation, rectangles, cloning and destruction; the scene that owns
+// the canvas and runs behaviours each frame.
+#include "engine/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+// ------------------------------------------------------------------ clone map
+
+Node* CloneMap::Remap(const Node* n) const {
+    if (!n) return nullptr;
+    auto it = _map.find(n);
+    return it != _map.end() ? it->second : const_cast<Node*>(n);
+}
+
+// ------------------------------------------------------------------ freed listeners
+
+namespace {
+struct FreedListener {
+    int id;
+    std::function<void(const Node*)> fn;
+};
+std::vector<FreedListener>& FreedListeners() {
+    static std::vector<FreedListener> listeners;
+    return listeners;
+}
+int g_nextFreedListenerId = 1;
+}  // namespace
+
+int Node::AddFreedListener(std::function<void(const Node*)> listener) {
+    if (!listener) throw std::invalid_argument("Node::AddFreedListener: empty listener");
+    int id = g_nextFreedListenerId++;
+    FreedListeners().push_back({id, std::move(listener)});
+    return id;
+}
+
+void Node::RemoveFreedListener(int id) {
+    auto& ls = FreedListeners();
+    ls.erase(std::remove_if(ls.begin(), ls.end(), [id](const FreedListener& l) { return l.id == id; }), ls.end());
+}
+
+// ------------------------------------------------------------------ node: hierarchy
+
+Node::Node(std::string name) : _name(std::move(name)) {}
+
+Node::~Node() {
+    // Children go first (deepest first), then this node's components.
+    _children.clear();
+    if (!FreedListeners().empty()) {
+        const auto listeners = FreedListeners();
+        for (const auto& l : listeners) l.fn(this);
+    }
+    _components.clear();
+}
+
+Node* Node::Child(int index) const {
+    if (index < 0 || index >= ChildCount())
+        throw std::out_of_range("Node::Child: index " + std::to_string(index) + " out of range in '" + _name + "'");
+    return _children[static_cast<size_t>(index)].get();
+}
+
+int Node::SiblingIndex() const {
+    if (!_parent) return 0;
+    const auto& sib = _parent->_children;
+    for (size_t i = 0; i < sib.size(); ++i)
+        if (sib[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+void Node::SetAsLastSibling() {
+    if (_parent) SetSiblingIndex(_parent->ChildCount() - 1);
+}
+
+void Node::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& sib = _parent->_children;
+    int from = SiblingIndex();
+    int to = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
+    if (from == to) return;
+    auto self = std::move(sib[static_cast<size_t>(from)]);
+    sib.erase(sib.begin() + from);
+    sib.insert(sib.begin() + to, std::move(self));
+}
+
+Node* Node::AddChild(std::string name) {
+    auto child = std::make_unique<Node>(std::move(name));
+    child->_parent = this;
+    Node* raw = child.get();
+    _children.push_back(std::move(child));
+    return raw;
+}
+
+void Node::SetParent(Node* newParent) {
+    if (!newParent) throw std::invalid_argument("Node::SetParent: null parent for '" + _name + "'");
+    if (newParent == this || newParent->IsDescendantOf(this))
+        throw std::invalid_argument("Node::SetParent: '" + _name + "' cannot go under itself");
+    if (!_parent) throw std::logic_error("Node::SetParent: '" + _name + "' is a root owned elsewhere");
+    if (newParent == _parent) {
+        SetAsLastSibling();
+        return;
+    }
+    const bool wasActive = ActiveInHierarchy();
+    auto& sib = _parent->_children;
+    auto it = std::find_if(sib.begin(), sib.end(), [this](const std::unique_ptr<Node>& p) { return p.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    sib.erase(it);
+    _parent = newParent;
+    newParent->_children.push_back(std::move(self));
+    if (_destroyed) {
+        if (Scene* s = GetScene()) s->_hasDestroyed = true;
+    }
+    if (ActiveInHierarchy() != wasActive) Deliver(this, !wasActive);
+}
+
+namespace {
+Node* FindIn(const Node& from, std::string_view name) {
+    for (const auto& ch : from.Children()) {
+        if (ch->IsDestroyed()) continue;
+        if (ch->Name() == name) return ch.get();
+        if (Node* n = FindIn(*ch, name)) return n;
+    }
+    return nullptr;
+}
+
+// Depth-first search for the steps [i..] below `from`, trying every match of step i.
+Node* FindSteps(const Node& from, const std::vector<std::string_view>& steps, size_t i) {
+    for (const auto& ch : from.Children()) {
+        if (ch->IsDestroyed()) continue;
+        if (ch->Name() == steps[i]) {
+            if (i + 1 == steps.size()) return ch.get();
+            if (Node* n = FindSteps(*ch, steps, i + 1)) return n;
+        }
+        if (Node* n = FindSteps(*ch, steps, i)) return n;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Node* Node::Find(std::string_view name) const { return FindIn(*this, name); }
+
+Node* Node::FindPath(std::string_view path) const {
+    std::vector<std::string_view> steps;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) steps.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    if (steps.empty()) return nullptr;
+    return FindSteps(*this, steps, 0);
+}
+
+Node* Node::Root() {
+    Node* n = this;
+    while (n->_parent) n = n->_parent;
+    return n;
+}
+
+bool Node::IsDescendantOf(const Node* ancestor) const {
+    if (!ancestor) return false;
+    for (const Node* n = _parent; n; n = n->_parent)
+        if (n == ancestor) return true;
+    return false;
+}
+
+Scene* Node::GetScene() const {
+    const Node* n = this;
+    while (n->_parent) n = n->_parent;
+    return n->_scene;
+}
+
+// ------------------------------------------------------------------ node: activation
+
+bool Node::ActiveInHierarchy() const {
+    for (const Node* n = this; n; n = n->_parent)
+        if (!n->_activeSelf || n->_destroyed) return false;
+    return true;
+}
+
+void Node::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    const bool was = ActiveInHierarchy();
+    _activeSelf = active;
+    if (ActiveInHierarchy() != was) Deliver(this, !was);
+}
+
+void Node::PropagateActive(bool nowActive) { Deliver(this, nowActive); }
+
+// Brings the components of the subtree in line with `active`, depth first, pre-order.
+// Callbacks may change the tree; every step re-checks the live state before calling.
+void Node::Deliver(Node* node, bool active) {
+    if (node->ActiveInHierarchy() != active) return;
+    for (size_t i = 0; i < node->_components.size(); ++i) {
+        if (node->ActiveInHierarchy() != active) return;
+        Component* c = node->_components[i].get();
+        if (active) {
+            if (!c->_awoken) {
+                c->_awoken = true;
+                c->Awake();
+                if (node->ActiveInHierarchy() != active) return;
+            }
+            if (c->enabled && !c->_live) {
+                c->_live = true;
+                c->OnEnable();
+            }
+        } else if (c->_live) {
+            c->_live = false;
+            c->OnDisable();
+        }
+    }
+    // Snapshot: callbacks may add, move or reorder children.
+    std::vector<Node*> children;
+    children.reserve(node->_children.size());
+    for (auto& ch : node->_children) children.push_back(ch.get());
+    for (Node* ch : children) {
+        if (ch->_parent != node) continue;
+        if (!ch->_activeSelf) continue;  // its subtree did not change
+        Deliver(ch, active);
+    }
+}
+
+void Node::AttachComponent(std::unique_ptr<Component> c) {
+    if (!c) throw std::invalid_argument("Node::AttachComponent: null component on '" + _name + "'");
+    if (c->_node) throw std::invalid_argument("Node::AttachComponent: component already attached");
+    c->_node = this;
+    Component* raw = c.get();
+    _components.push_back(std::move(c));
+    if (ActiveInHierarchy()) {
+        raw->_awoken = true;
+        raw->Awake();
+        if (ActiveInHierarchy() && raw->enabled && !raw->_live) {
+            raw->_live = true;
+            raw->OnEnable();
+        }
+    }
+}
+
+// ------------------------------------------------------------------ node: clone and destroy
+
+Node* Node::Clone(Node* parent) const {
+    if (!parent) throw std::invalid_argument("Node::Clone: null parent for '" + _name + "'");
+    CloneMap map;
+    // Pass 1: the nodes, built detached so that no callback runs on a half-made copy.
+    auto copy = std::make_unique<Node>(_name);
+    map.Add(this, copy.get());
+    copy->tag = tag;
+    copy->rect = rect;
+    copy->_activeSelf = _activeSelf;
+    for (const auto& ch : _children)
+        if (!ch->_destroyed) ch->CloneInto(copy.get(), map);
+    // Pass 2: components, with references inside the subtree remapped to the copies.
+    copy->CloneComponents(*this, map);
+    Node* raw = copy.get();
+    copy->_parent = parent;
+    parent->_children.push_back(std::move(copy));
+    if (raw->ActiveInHierarchy()) Deliver(raw, true);
+    return raw;
+}
+
+Node* Node::CloneInto(Node* parent, CloneMap& map) const {
+    auto copy = std::make_unique<Node>(_name);
+    Node* raw = copy.get();
+    map.Add(this, raw);
+    copy->tag = tag;
+    copy->rect = rect;
+    copy->_activeSelf = _activeSelf;
+    copy->_parent = parent;
+    parent->_children.push_back(std::move(copy));
+    for (const auto& ch : _children)
+        if (!ch->_destroyed) ch->CloneInto(raw, map);
+    return raw;
+}
+
+void Node::CloneComponents(const Node& from, CloneMap& map) {
+    for (const auto& c : from._components) {
+        auto copy = c->Clone(map);
+        if (!copy) continue;
+        copy->_node = this;
+        copy->enabled = c->enabled;
+        copy->_awoken = copy->_started = copy->_live = false;
+        _components.push_back(std::move(copy));
+    }
+    size_t j = 0;
+    for (const auto& ch : from._children) {
+        if (ch->_destroyed) continue;
+        _children[j++]->CloneComponents(*ch, map);
+    }
+}
+
+void Node::CallOnDestroy() {
+    for (auto& c : _components)
+        if (c->_awoken) c->OnDestroy();
+    for (auto& ch : _children) ch->CallOnDestroy();
+}
+
+void Node::Destroy() {
+    if (_destroyed) return;
+    const bool wasActive = ActiveInHierarchy();
+    _destroyed = true;
+    if (wasActive) {
+        // Deliver OnDisable as if the node had been switched off.
+        _destroyed = false;
+        const bool self = _activeSelf;
+        _activeSelf = false;
+        Deliver(this, false);
+        _activeSelf = self;
+        _destroyed = true;
+    }
+    CallOnDestroy();
+    if (!_parent) {
+        if (_scene) throw std::logic_error("Node::Destroy: the canvas root cannot be destroyed");
+        return;  // a standalone root: its owner frees it
+    }
+    if (Scene* s = GetScene()) {
+        s->_hasDestroyed = true;
+        return;
+    }
+    // Not in a scene: free at once.
+    auto& sib = _parent->_children;
+    auto it = std::find_if(sib.begin(), sib.end(), [this](const std::unique_ptr<Node>& p) { return p.get() == this; });
+    if (it != sib.end()) sib.erase(it);  // frees this node: nothing may follow
+}
+
+void Node::ReapDestroyed() {
+    auto& ch = _children;
+    // Take the destroyed children out before freeing them, so the tree stays consistent
+    // for listeners that look at it while nodes are freed.
+    std::vector<std::unique_ptr<Node>> dead;
+    for (auto it = ch.begin(); it != ch.end();) {
+        if ((*it)->_destroyed) {
+            dead.push_back(std::move(*it));
+            it = ch.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& n : ch) n->ReapDestroyed();
+    dead.clear();
+}
+
+// ------------------------------------------------------------------ node: rectangle
+
+namespace {
+Rect ParentRect(const Node& n) {
+    return n.Parent() ? n.Parent()->LocalRect() : Rect{};
+}
+}  // namespace
+
+void Node::Stretch() {
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    rect.anchoredPosition = {0, 0};
+}
+
+void Node::SetSize(Vec2 size) {
+    Rect p = ParentRect(*this);
+    rect.sizeDelta = size - p.Size() * (rect.anchorMax - rect.anchorMin);
+}
+
+Vec2 Node::Size() const {
+    Rect p = ParentRect(*this);
+    return rect.sizeDelta + p.Size() * (rect.anchorMax - rect.anchorMin);
+}
+
+Rect Node::LocalRect() const {
+    Vec2 s = Size();
+    return {-s.x * rect.pivot.x, -s.y * rect.pivot.y, s.x, s.y};
+}
+
+Vec2 Node::LocalPosition() const {
+    Rect p = ParentRect(*this);
+    Vec2 refMin = p.Min() + p.Size() * rect.anchorMin;
+    Vec2 refMax = p.Min() + p.Size() * rect.anchorMax;
+    return refMin + (refMax - refMin) * rect.pivot + rect.anchoredPosition;
+}
+
+void Node::SetLocalPosition(Vec2 p) { rect.anchoredPosition += p - LocalPosition(); }
+
+Affine Node::LocalToWorld() const {
+    Affine local = Affine::Translate(LocalPosition()) * Affine::RotateDegrees(rect.rotationZ) *
+                   Affine::Scale({rect.localScale.x, rect.localScale.y});
+    return _parent ? _parent->LocalToWorld() * local : local;
+}
+
+void Node::WorldCorners(Vec2 out[4]) const {
+    Affine m = LocalToWorld();
+    Rect r = LocalRect();
+    out[0] = m.Apply({r.x, r.y});
+    out[1] = m.Apply({r.x, r.y + r.h});
+    out[2] = m.Apply({r.x + r.w, r.y + r.h});
+    out[3] = m.Apply({r.x + r.w, r.y});
+}
+
+Vec2 Node::WorldPosition() const { return LocalToWorld().Apply({0, 0}); }
+
+void Node::SetWorldPosition(Vec2 p) {
+    SetLocalPosition(_parent ? _parent->WorldToLocal().Apply(p) : p);
+}
+
+Rect Node::WorldRect() const {
+    Vec2 c[4];
+    WorldCorners(c);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, c[i].x);
+        x1 = std::max(x1, c[i].x);
+        y0 = std::min(y0, c[i].y);
+        y1 = std::max(y1, c[i].y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// ------------------------------------------------------------------ viewport
+
+Vec2 CanvasViewport::WorldToScreen(Vec2 world) const {
+    if (canvasSize.x == 0 || canvasSize.y == 0) return pixelRect.Min();
+    return pixelRect.Min() + Vec2{world.x * pixelRect.w / canvasSize.x, world.y * pixelRect.h / canvasSize.y};
+}
+
+Vec2 CanvasViewport::ScreenToWorld(Vec2 screen) const {
+    if (pixelRect.w == 0 || pixelRect.h == 0) return {0, 0};
+    Vec2 d = screen - pixelRect.Min();
+    return {d.x * canvasSize.x / pixelRect.w, d.y * canvasSize.y / pixelRect.h};
+}
+
+Vec2 CanvasViewport::CanvasPerPixel() const {
+    return {pixelRect.w != 0 ? canvasSize.x / pixelRect.w : 0, pixelRect.h != 0 ? canvasSize.y / pixelRect.h : 0};
+}
+
+namespace {
+const CanvasViewport& ViewportOf(const Node& n) {
+    static const CanvasViewport identity{};
+    const Scene* s = n.GetScene();
+    return s ? s->viewport : identity;
+}
+}  // namespace
+
+Vec2 WorldToScreenPoint(const Node& anyNodeInScene, Vec2 world) {
+    return ViewportOf(anyNodeInScene).WorldToScreen(world);
+}
+
+Vec2 ScreenPointToLocalPointInRectangle(const Node& rect, Vec2 screenPoint) {
+    Vec2 world = ViewportOf(rect).ScreenToWorld(screenPoint);
+    return rect.WorldToLocal().Apply(world);
+}
+
+Vec2 ScreenSizeOfRect(const Node& node) {
+    Vec2 c[4];
+    node.WorldCorners(c);
+    Vec2 size = c[2] - c[0];
+    Vec2 centre = c[0] + size * 0.5f;
+    Vec2 a = WorldToScreenPoint(node, centre);
+    Vec2 b = WorldToScreenPoint(node, centre + size);
+    return {std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+// ------------------------------------------------------------------ scene
+
+Scene::Scene() : _canvas(std::make_unique<Node>("Canvas")) {
+    _canvas->tag = "MainCanvas";
+    _canvas->_scene = this;
+    _canvas->rect.pivot = {0, 0};
+    _canvas->rect.anchorMin = {0, 0};
+    _canvas->rect.anchorMax = {0, 0};
+    _canvas->rect.anchoredPosition = {0, 0};
+    _canvas->rect.sizeDelta = viewport.canvasSize;
+}
+
+Scene::~Scene() {
+    // Free the tree while the scene still exists: components may look at it as they go.
+    _canvas.reset();
+}
+
+namespace {
+void CollectBehaviours(Node& n, std::vector<std::pair<Node*, Component*>>& out) {
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
+    for (auto& c : n.Components()) out.emplace_back(&n, c.get());
+    for (auto& ch : n.Children()) CollectBehaviours(*ch, out);
+}
+}  // namespace
+
+void Scene::UpdateBehaviours() {
+    _canvas->rect.sizeDelta = viewport.canvasSize;
+    std::vector<std::pair<Node*, Component*>> list;
+    CollectBehaviours(*_canvas, list);
+    // Nodes destroyed during the loop stay in memory until ReapDestroyed, so the pointers
+    // in the snapshot remain valid; each step re-checks that the component still runs.
+    // `enabled` is a plain field: a component switched on or off since the last frame gets
+    // its OnEnable or OnDisable here.
+    auto runs = [](Node* n, Component* c) {
+        if (!n->ActiveInHierarchy() || !c->_awoken) return false;
+        if (c->enabled != c->_live) {
+            c->_live = c->enabled;
+            if (c->_live) c->OnEnable();
+            else c->OnDisable();
+        }
+        return c->enabled && c->_live && n->ActiveInHierarchy();
+    };
+    for (auto& [n, c] : list) {
+        if (!c->_started && runs(n, c)) {
+            c->_started = true;
+            c->Start();
+        }
+    }
+    for (auto& [n, c] : list)
+        if (c->_started && runs(n, c)) c->Update();
+}
+
+void Scene::ReapDestroyed() {
+    if (!_hasDestroyed) return;
+    _hasDestroyed = false;
+    _canvas->ReapDestroyed();
+}
+
+}  // namespace engine

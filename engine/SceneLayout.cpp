@@ -1,0 +1,244 @@
+// Automatic layout: rows, columns and grids of children, size fitters, and the per-frame
+// layout pass of the scene.
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+
+float& Axis(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float Axis(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+
+// Alignment as fractions: x from left (0) to right (1), y from top (0) to bottom (1).
+Vec2 AlignmentFractions(TextAlign a) {
+    switch (a) {
+        case TextAlign::TopLeft: return {0, 0};
+        case TextAlign::Top: return {0.5f, 0};
+        case TextAlign::TopRight: return {1, 0};
+        case TextAlign::Left: return {0, 0.5f};
+        case TextAlign::Center: return {0.5f, 0.5f};
+        case TextAlign::Right: return {1, 0.5f};
+        case TextAlign::BottomLeft: return {0, 1};
+        case TextAlign::Bottom: return {0.5f, 1};
+        case TextAlign::BottomRight: return {1, 1};
+    }
+    return {0, 0};
+}
+
+std::vector<Node*> LayoutChildren(const Node& n) {
+    std::vector<Node*> out;
+    for (const auto& ch : n.Children())
+        if (ch->ActiveSelf() && !ch->IsDestroyed()) out.push_back(ch.get());
+    return out;
+}
+
+const LayoutGroup* ActiveGroup(const Node& n) {
+    const LayoutGroup* g = n.GetComponent<LayoutGroup>();
+    return g && g->enabled ? g : nullptr;
+}
+
+// Places a child by its parent's top-left corner: `offset` runs right and down from it.
+void PlaceChild(Node& child, Vec2 offset, Vec2 size) {
+    child.rect.anchorMin = {0, 1};
+    child.rect.anchorMax = {0, 1};
+    child.rect.sizeDelta = size;
+    child.rect.anchoredPosition = {offset.x + size.x * child.rect.pivot.x, -(offset.y + size.y * (1 - child.rect.pivot.y))};
+}
+
+Vec2 PaddingStart(const Padding& p) { return {p.left, p.top}; }
+Vec2 PaddingTotal(const Padding& p) { return {p.left + p.right, p.top + p.bottom}; }
+
+// Size a child asks for along an axis: a child holding its own layout group asks for
+// what its children need; a controlled plain child asks for nothing (it gets its share of
+// the extra space); an uncontrolled one keeps its size.
+float ChildSize(const Node& child, int axis, bool controlled) {
+    if (const LayoutGroup* g = ActiveGroup(child)) return Axis(g->PreferredSize(), axis);
+    return controlled ? 0.f : Axis(child.Size(), axis);
+}
+
+struct LineSpec {
+    int axis;  // 0: a row (horizontal group), 1: a column (vertical group)
+    bool controlAlong, controlAcross, expandAlong, expandAcross;
+};
+
+LineSpec SpecOf(const HorizontalOrVerticalLayoutGroup& g, int axis) {
+    const bool cw = g.childControlWidth, ch = g.childControlHeight;
+    const bool ew = g.childForceExpandWidth, eh = g.childForceExpandHeight;
+    return axis == 0 ? LineSpec{0, cw, ch, ew, eh} : LineSpec{1, ch, cw, eh, ew};
+}
+
+Vec2 LinePreferred(const HorizontalOrVerticalLayoutGroup& g, const LineSpec& s) {
+    auto kids = LayoutChildren(*g.GetNode());
+    float along = 0, across = 0;
+    for (Node* k : kids) {
+        along += ChildSize(*k, s.axis, s.controlAlong);
+        across = std::max(across, ChildSize(*k, 1 - s.axis, s.controlAcross));
+    }
+    if (!kids.empty()) along += g.spacing * static_cast<float>(kids.size() - 1);
+    Vec2 out;
+    Axis(out, s.axis) = along;
+    Axis(out, 1 - s.axis) = across;
+    return out + PaddingTotal(g.padding);
+}
+
+void LineRebuild(HorizontalOrVerticalLayoutGroup& g, const LineSpec& s) {
+    Node* n = g.GetNode();
+    if (!n) return;
+    auto kids = LayoutChildren(*n);
+    if (kids.empty()) return;
+    const int a = s.axis, c = 1 - a;
+    const Vec2 inner = n->Size() - PaddingTotal(g.padding);
+    const Vec2 align = AlignmentFractions(g.childAlignment);
+
+    std::vector<float> sizes;
+    float used = g.spacing * static_cast<float>(kids.size() - 1);
+    for (Node* k : kids) {
+        sizes.push_back(ChildSize(*k, a, s.controlAlong));
+        used += sizes.back();
+    }
+    const float extra = std::max(0.f, Axis(inner, a) - used);
+    const float share = s.expandAlong ? extra / static_cast<float>(kids.size()) : 0.f;
+    // Without expansion the whole line is aligned inside the free space.
+    float pos = Axis(PaddingStart(g.padding), a) + (s.expandAlong ? 0.f : extra * Axis(align, a));
+
+    for (size_t i = 0; i < kids.size(); ++i) {
+        Node* k = kids[i];
+        const float slot = sizes[i] + share;
+        const float along = s.controlAlong ? slot : sizes[i];
+        float across;
+        if (s.controlAcross) across = s.expandAcross ? Axis(inner, c) : ChildSize(*k, c, true);
+        else across = Axis(k->Size(), c);
+        Vec2 offset, size;
+        Axis(offset, a) = pos + (slot - along) * Axis(align, a);
+        Axis(offset, c) = Axis(PaddingStart(g.padding), c) + (Axis(inner, c) - across) * Axis(align, c);
+        Axis(size, a) = along;
+        Axis(size, c) = across;
+        PlaceChild(*k, offset, size);
+        pos += slot + g.spacing;
+    }
+}
+
+}  // namespace
+
+void HorizontalLayoutGroup::Rebuild() { LineRebuild(*this, SpecOf(*this, 0)); }
+Vec2 HorizontalLayoutGroup::PreferredSize() const { return LinePreferred(*this, SpecOf(*this, 0)); }
+void VerticalLayoutGroup::Rebuild() { LineRebuild(*this, SpecOf(*this, 1)); }
+Vec2 VerticalLayoutGroup::PreferredSize() const { return LinePreferred(*this, SpecOf(*this, 1)); }
+
+// ------------------------------------------------------------------ grid
+
+namespace {
+int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
+
+// Cells that fit along an axis of the available size (at least one).
+int FitCount(float available, float cell, float spacing) {
+    if (cell + spacing <= 0) return 1;
+    return std::max(1, static_cast<int>(std::floor((available + spacing + 0.001f) / (cell + spacing))));
+}
+}  // namespace
+
+void GridLayoutGroup::Rebuild() {
+    Node* n = GetNode();
+    if (!n) return;
+    auto kids = LayoutChildren(*n);
+    const int count = static_cast<int>(kids.size());
+    if (count == 0) return;
+    const Vec2 inner = n->Size() - PaddingTotal(padding);
+
+    int cols, rows;
+    if (constraint == Constraint::FixedColumnCount) {
+        cols = std::max(1, constraintCount);
+        rows = CeilDiv(count, cols);
+    } else if (constraint == Constraint::FixedRowCount) {
+        rows = std::max(1, constraintCount);
+        cols = CeilDiv(count, rows);
+    } else {
+        cols = FitCount(inner.x, cellSize.x, spacing.x);
+        rows = FitCount(inner.y, cellSize.y, spacing.y);
+    }
+
+    int perLine, usedCols, usedRows;
+    if (startAxis == Axis::Horizontal) {
+        perLine = cols;
+        usedCols = std::clamp(cols, 1, count);
+        usedRows = std::clamp(rows, 1, CeilDiv(count, perLine));
+    } else {
+        perLine = rows;
+        usedRows = std::clamp(rows, 1, count);
+        usedCols = std::clamp(cols, 1, CeilDiv(count, perLine));
+    }
+
+    const Vec2 required{usedCols * cellSize.x + (usedCols - 1) * spacing.x,
+                        usedRows * cellSize.y + (usedRows - 1) * spacing.y};
+    const Vec2 align = AlignmentFractions(childAlignment);
+    const Vec2 start = PaddingStart(padding) + (inner - required) * align;
+    const bool right = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
+    const bool bottom = startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;
+
+    for (int i = 0; i < count; ++i) {
+        int x = startAxis == Axis::Horizontal ? i % perLine : i / perLine;
+        int y = startAxis == Axis::Horizontal ? i / perLine : i % perLine;
+        if (right) x = usedCols - 1 - x;
+        if (bottom) y = usedRows - 1 - y;
+        Vec2 offset{start.x + (cellSize.x + spacing.x) * static_cast<float>(x),
+                    start.y + (cellSize.y + spacing.y) * static_cast<float>(y)};
+        PlaceChild(*kids[static_cast<size_t>(i)], offset, cellSize);
+    }
+}
+
+Vec2 GridLayoutGroup::PreferredSize() const {
+    const Node* n = GetNode();
+    const int count = n ? static_cast<int>(LayoutChildren(*n).size()) : 0;
+    int cols, rows;
+    if (constraint == Constraint::FixedColumnCount) {
+        cols = std::max(1, constraintCount);
+        rows = CeilDiv(count, cols);
+    } else if (constraint == Constraint::FixedRowCount) {
+        rows = std::max(1, constraintCount);
+        cols = CeilDiv(count, rows);
+    } else {
+        // A free grid keeps the width it has and grows downwards.
+        const float width = n ? n->Size().x - padding.left - padding.right : 0;
+        cols = FitCount(width, cellSize.x, spacing.x);
+        rows = CeilDiv(count, cols);
+    }
+    cols = std::max(cols, count > 0 ? 1 : 0);
+    Vec2 size{cols * cellSize.x + std::max(0, cols - 1) * spacing.x, rows * cellSize.y + std::max(0, rows - 1) * spacing.y};
+    return size + PaddingTotal(padding);
+}
+
+// ------------------------------------------------------------------ layout pass
+
+namespace {
+void LayoutNode(Node& n) {
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
+    for (const auto& c : n.Components()) {
+        if (!c->enabled) continue;
+        if (auto* f = dynamic_cast<AspectRatioFitter*>(c.get())) f->Apply();
+    }
+    if (auto* fit = n.GetComponent<ContentSizeFitter>(); fit && fit->enabled) {
+        if (const LayoutGroup* g = ActiveGroup(n)) {
+            Vec2 want = g->PreferredSize(), size = n.Size();
+            n.SetSize({fit->fitHorizontal ? want.x : size.x, fit->fitVertical ? want.y : size.y});
+        }
+    }
+    if (auto* g = n.GetComponent<LayoutGroup>(); g && g->enabled) g->Rebuild();
+    for (const auto& ch : n.Children()) LayoutNode(*ch);
+}
+}  // namespace
+
+void Scene::UpdateLayout() {
+    _canvas->rect.sizeDelta = viewport.canvasSize;
+    LayoutNode(*_canvas);
+}
+
+void ForceRebuildLayoutImmediate(Node* root) {
+    if (!root) throw std::invalid_argument("ForceRebuildLayoutImmediate: null node");
+    LayoutNode(*root);
+}
+
+}  // namespace engine
