@@ -262,8 +262,9 @@ std::optional<DateTime> DateTime::ParseJson(std::string_view text, const IClock&
 
     const DateTime local = FromParts(year, month, day, hour, minute, second, 0).AddTicks(fraction);
     if (pos == text.size()) {
-        // No offset: local time of the device's zone as it stands.
-        return DateTime(local._ticks, clock.CurrentOffsetMinutes());
+        // No offset: the wall-clock time stands, with the offset the device's zone has then.
+        const int guess = clock.CurrentOffsetMinutes();
+        return DateTime(local._ticks, clock.OffsetMinutesAt(DateTime(local._ticks, guess)));
     }
 
     int offset = 0;

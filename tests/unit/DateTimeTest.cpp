@@ -197,4 +197,8 @@ TEST(Clock, SystemClockFollowsTheZoneIncludingDaylightSaving) {
     const auto read = DateTime::ParseJson("2026-01-15T12:00:00+00:00", clock);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->ToJson(), "2026-01-15T07:00:00-05:00");
+    const auto local = DateTime::ParseJson("2026-07-15T12:00:00", clock);
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->ToJson(), "2026-07-15T12:00:00-04:00");
+    EXPECT_EQ(DateTime::ParseJson("2026-01-15T12:00:00", clock)->ToJson(), "2026-01-15T12:00:00-05:00");
 }
