@@ -1,0 +1,98 @@
+// The economy's centre: owns the player record, books and reads balances, charges
+// tickets for games, runs the start-up resets and answers which features are open.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/GameData.h"
+#include "core/Types.h"
+#include "engine/Event.h"
+
+namespace bingo {
+
+class RewardFlights;
+
+class GameManager {
+public:
+    static constexpr const char* GAME_DATA_KEY = "game_data";
+    // Where a stored record that cannot be read is kept, so that it is never lost.
+    static constexpr const char* GAME_DATA_UNREADABLE_KEY = "game_data_unreadable";
+    // The most tickets a player can hold.
+    static constexpr int MAX_BINGO_TICKETS = 1000000;
+
+    // The shared instance: the latest one created, cleared when it is destroyed.
+    static GameManager* Instance;
+
+    // The player record; change a field, then SaveGameData().
+    bingo::GameData GameData;
+
+    int TakeRewardEffectPoolSize = 30;
+    float FlyTime = 1.5f;  // seconds, the base flight time of reward icons
+
+    engine::Event<> OnEndGame;
+    engine::Event<> OnPlayGame;
+    engine::Event<RewardID, int> OnBalanceChanged;
+    engine::Event<> OnThemeSelected;
+
+    bool IsLoadingEnd = false;
+
+    // Registers the instance, applies the configured frame rate, loads the player
+    // record and shows the loading panel.
+    GameManager();
+    ~GameManager();
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+
+    // Writes the whole record under GAME_DATA_KEY and flushes the store.
+    void SaveGameData();
+    // Saves and reports every balance; does nothing when no GameManager exists.
+    static void SaveGameDataAndUpdateBalances();
+
+    // Adds `value` (may be negative) to the balance of `id`, reports the balances when
+    // `update`, and saves. Empty and unknown ids change nothing but still report and save.
+    void AddBalance(RewardID id, int value, bool update);
+    // The balance of `id`; 0 for Empty, MoreCash, MoreGold and unknown ids.
+    int GetRewardValue(RewardID id) const;
+    // Raises OnBalanceChanged for every reward kind, 0 to 17 in order.
+    void UpdateBalances();
+
+    // Charges the tickets of `mode` and opens the game, or opens the more-tickets panel
+    // and returns false when they do not suffice. A mode outside One/Two/Four throws.
+    bool PlayGame(TicketsCountMode mode);
+    // Closes the game panel, raises OnEndGame and saves.
+    void EndGame();
+
+    // The start-up step run when the loading bar is full.
+    void OnLoadingEnd();
+    // Called once the terms of use have been accepted; nothing to do.
+    void OnLoadingEndFirstTimeRewardAccepted();
+
+    int GetMissionBalance(MissionRewardID id) const;
+    void AddMissionBalance(MissionRewardID id, int value);
+    void ResetMissionsBalances();
+
+    void UnlockTheme(int id);
+    void SelectTheme(int id);
+
+    // `value` hundredths as a number with two decimals in the locale's format ("2.50").
+    // `withSymbol` adds nothing; callers put "+", "$" or "+$" themselves.
+    static std::string GetCashValueFormatted(int value, bool withSymbol = false);
+
+    bool IsBalancesUnlockCompleted() const;
+    bool IsGiveawayUnlockCompleted() const;
+    bool IsPiggyBankUnlockCompleted() const;
+
+    static void DebugAddBalance(RewardID id, int value);
+
+    // Reward flights: the pool of flying reward icons is made ready at loading end.
+    void PrepareTakeRewardEffectPool();
+    RewardFlights* Flights() const { return _flights.get(); }
+
+private:
+    void LoadGameData();
+    void StartNewPlayer();
+
+    std::shared_ptr<RewardFlights> _flights;
+};
+
+}  // namespace bingo
