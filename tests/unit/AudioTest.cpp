@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/SdlAudio.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+void PutLe(std::ofstream& o, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) o.put(char((v >> (8 * i)) & 0xff));
+}
+
+// A mono 16-bit WAV of a quiet tone, `seconds` long.
+void WriteWav(const fs::path& path, double seconds, uint32_t rate) {
+    const uint32_t frames = uint32_t(std::lround(seconds * rate));
+    std::ofstream o(path, std::ios::binary);
+    o.write("RIFF", 4);
+    PutLe(o, 36 + frames * 2, 4);
+    o.write("WAVEfmt ", 8);
+    PutLe(o, 16, 4);
+    PutLe(o, 1, 2);
+    PutLe(o, 1, 2);
+    PutLe(o, rate, 4);
+    PutLe(o, rate * 2, 4);
+    PutLe(o, 2, 2);
+    PutLe(o, 16, 2);
+    o.write("data", 4);
+    PutLe(o, frames * 2, 4);
+    for (uint32_t i = 0; i < frames; ++i) PutLe(o, uint16_t(int16_t(3000 * std::sin(i * 0.05))), 2);
+}
+
+// The two Ogg pages a Vorbis file's length is read from: the identification header
+// (sample rate) and a last page whose granule position is the sample count.
+void WriteOggHeaders(const fs::path& path, uint32_t rate, uint64_t samples) {
+    std::ofstream o(path, std::ios::binary);
+    auto page = [&](uint8_t type, uint64_t granule, const std::string& packet) {
+        o.write("OggS", 4);
+        o.put(0);
+        o.put(char(type));
+        for (int i = 0; i < 8; ++i) o.put(char((granule >> (8 * i)) & 0xff));
+        PutLe(o, 7, 4);   // serial
+        PutLe(o, 0, 4);   // sequence
+        PutLe(o, 0, 4);   // checksum (not read)
+        o.put(1);
+        o.put(char(packet.size()));
+        o.write(packet.data(), std::streamsize(packet.size()));
+    };
+    std::string ident("\x01vorbis", 7);
+    ident += std::string("\0\0\0\0", 4);  // version
+    ident += char(2);                     // channels
+    for (int i = 0; i < 4; ++i) ident += char((rate >> (8 * i)) & 0xff);
+    ident += std::string(13, '\0');
+    page(2, 0, ident);
+    page(0, samples / 2, std::string(40, 'a'));
+    page(4, samples, std::string(40, 'b'));
+}
+
+class TempDir {
+public:
+    TempDir() {
+        _path = fs::temp_directory_path() / ("bingo-audio-" + std::to_string(::getpid()) + "-" + std::to_string(++_n));
+        fs::create_directories(_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    fs::path operator/(const std::string& name) const { return _path / name; }
+
+private:
+    fs::path _path;
+    static inline int _n = 0;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (_old) setenv(_name, _old->c_str(), 1);
+        else unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+void Advance(AudioSystem& audio, float seconds, float step = 1.f / 60.f) {
+    for (float t = 0; t + step / 2 < seconds; t += step) audio.Update(step);
+}
+
+class HeadlessAudio : public ::testing::Test {
+protected:
+    HeadlessAudio() {
+        WriteWav(dir / "one_second.wav", 1.0, 22050);
+        audio = CreateAudioSystem(true);
+        clip = audio->LoadClip((dir / "one_second.wav").string());
+        player = audio->CreatePlayer();
+        player->SetClip(clip);
+    }
+    TempDir dir;
+    std::unique_ptr<AudioSystem> audio;
+    std::shared_ptr<AudioClip> clip;
+    std::unique_ptr<SoundPlayer> player;
+};
+
+}  // namespace
+
+TEST_F(HeadlessAudio, OneShotPlaysForItsLengthThenStops) {
+    ASSERT_TRUE(audio->IsHeadless());
+    EXPECT_NEAR(player->Length(), 1.0f, 1e-4);
+    player->Play();
+    audio->Update(0.5f);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_NEAR(player->Time(), 0.5f, 1e-4);
+    audio->Update(0.49f);
+    EXPECT_TRUE(player->IsPlaying());
+    audio->Update(0.02f);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(player->Time(), 0.f);
+}
+
+TEST_F(HeadlessAudio, LoopKeepsPlayingAndWrapsItsTime) {
+    player->SetLoop(true);
+    player->Play();
+    Advance(*audio, 2.5f, 0.1f);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_NEAR(player->Time(), 0.5f, 1e-3);
+    player->Stop();
+    EXPECT_FALSE(player->IsPlaying());
+    audio->Update(0.1f);
+    EXPECT_EQ(player->Time(), 0.f);
+}
+
+TEST_F(HeadlessAudio, PauseHoldsTheTimeAndResumeCarriesOn) {
+    player->Play();
+    audio->Update(0.3f);
+    player->Pause();
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_TRUE(player->IsPaused());
+    audio->Update(5.f);
+    EXPECT_NEAR(player->Time(), 0.3f, 1e-4);
+    player->Resume();
+    EXPECT_TRUE(player->IsPlaying());
+    audio->Update(0.69f);
+    EXPECT_TRUE(player->IsPlaying());
+    audio->Update(0.02f);
+    EXPECT_FALSE(player->IsPlaying());
+    // Resuming a finished or stopped sound starts nothing.
+    player->Resume();
+    EXPECT_FALSE(player->IsPlaying());
+}
+
+TEST_F(HeadlessAudio, PlayWhilePlayingRestartsFromTheStart) {
+    player->Play();
+    audio->Update(0.8f);
+    player->Play();
+    EXPECT_EQ(player->Time(), 0.f);
+    audio->Update(0.5f);
+    EXPECT_TRUE(player->IsPlaying()) << "a restarted sound runs its full length again";
+    // A paused sound played again starts over and sounds.
+    player->Pause();
+    player->Play();
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_EQ(player->Time(), 0.f);
+}
+
+TEST_F(HeadlessAudio, MutedPlayerStillKeepsTimeAndChangingClipStops) {
+    player->SetMute(true);
+    player->SetVolume(0.8f);
+    player->Play();
+    audio->Update(0.4f);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_TRUE(player->Mute());
+    EXPECT_FLOAT_EQ(player->Volume(), 0.8f);
+    player->SetClip(nullptr);
+    EXPECT_FALSE(player->IsPlaying());
+    player->Play();  // nothing to play
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(player->Length(), 0.f);
+}
+
+TEST_F(HeadlessAudio, InvalidArgumentsThrow) {
+    for (float v : {-0.1f, 1.01f, std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_THROW(player->SetVolume(v), std::invalid_argument) << v;
+    EXPECT_NO_THROW(player->SetVolume(0.f));
+    EXPECT_NO_THROW(player->SetVolume(1.f));
+    EXPECT_THROW(audio->Update(-0.01f), std::invalid_argument);
+}
+
+TEST(AudioClip, LengthsComeFromTheFileAndUnreadableFilesGiveSilentClips) {
+    TempDir dir;
+    WriteWav(dir / "quarter_22k.wav", 0.25, 22050);
+    WriteWav(dir / "quarter_44k.wav", 0.25, 44100);
+    WriteOggHeaders(dir / "three_seconds.ogg", 48000, 3 * 48000);
+    std::ofstream(dir / "text.wav") << "this is not a sound";
+
+    struct Case {
+        std::string file;
+        float length;
+        const char* logged;  // nullptr: no log line
+    } cases[] = {
+        {"quarter_22k.wav", 0.25f, nullptr},
+        {"quarter_44k.wav", 0.25f, nullptr},
+        {"three_seconds.ogg", 3.f, nullptr},
+        {"missing.wav", 0.f, "Sound file not found"},
+        {"text.wav", 0.f, "Sound file not readable"},
+    };
+    auto audio = CreateAudioSystem(true);
+    for (const auto& c : cases) {
+        LogCapture log;
+        const std::string path = (dir / c.file).string();
+        auto clip = audio->LoadClip(path);
+        EXPECT_NEAR(clip->Length(), c.length, 1e-3) << c.file;
+        EXPECT_EQ(clip->Path(), path);
+        if (c.logged) {
+            ASSERT_EQ(log.Lines().size(), 1u) << c.file;
+            EXPECT_TRUE(log.Contains(c.logged)) << c.file;
+            EXPECT_TRUE(log.Contains(c.file)) << "the line names the file";
+        } else {
+            EXPECT_TRUE(log.Lines().empty()) << c.file;
+        }
+        // An empty clip plays nothing, so a routine waiting for it is not stuck.
+        auto p = audio->CreatePlayer();
+        p->SetClip(clip);
+        p->Play();
+        EXPECT_EQ(p->IsPlaying(), c.length > 0) << c.file;
+    }
+}
+
+TEST(AudioDevice, MissingDeviceFallsBackToSilentPlaybackWithOneLogLine) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_sound_driver");
+    LogCapture log;
+    auto audio = CreateAudioSystem(false);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_TRUE(audio->IsHeadless());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_TRUE(log.Contains("No sound device"));
+
+    // The fallback keeps time like any headless system.
+    TempDir dir;
+    WriteWav(dir / "s.wav", 0.5, 22050);
+    auto p = audio->CreatePlayer();
+    p->SetClip(audio->LoadClip((dir / "s.wav").string()));
+    p->Play();
+    audio->Update(0.4f);
+    EXPECT_TRUE(p->IsPlaying());
+    audio->Update(0.2f);
+    EXPECT_FALSE(p->IsPlaying());
+}
+
+// The real mixer on SDL's silent "dummy" device: channels for many players at once,
+// and clips and players that outlive the system.
+TEST(AudioDevice, MixerBackendPlaysManyPlayersAndSurvivesClosingFirst) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    LogCapture log;
+    auto audio = CreateAudioSystem(false);
+    if (audio->IsHeadless()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    EXPECT_TRUE(log.Lines().empty());
+
+    TempDir dir;
+    WriteWav(dir / "half.wav", 0.5, 22050);
+    auto clip = audio->LoadClip((dir / "half.wav").string());
+    EXPECT_NEAR(clip->Length(), 0.5f, 0.01f) << "measured after conversion to the device format";
+
+    std::vector<std::unique_ptr<SoundPlayer>> players;
+    for (int i = 0; i < 40; ++i) {
+        players.push_back(audio->CreatePlayer());
+        players.back()->SetClip(clip);
+        players.back()->SetVolume(0.5f);
+        players.back()->Play();
+    }
+    for (auto& p : players) EXPECT_TRUE(p->IsPlaying());
+    players[3]->Pause();
+    players[4]->Stop();
+    audio->Update(0.3f);
+    EXPECT_TRUE(players[0]->IsPlaying());
+    EXPECT_TRUE(players[3]->IsPaused());
+    EXPECT_FALSE(players[4]->IsPlaying());
+    audio->Update(0.3f);
+    EXPECT_FALSE(players[0]->IsPlaying());
+    EXPECT_TRUE(players[3]->IsPaused());
+
+    // Freed channels are reused rather than growing the mixer for ever.
+    auto* mixer = dynamic_cast<SdlAudioSystem*>(audio.get());
+    ASSERT_NE(mixer, nullptr);
+    const int channels = mixer->ChannelCount();
+    EXPECT_GE(channels, 40);
+    players.erase(players.begin() + 20, players.end());
+    for (int i = 0; i < 20; ++i) players.push_back(audio->CreatePlayer());
+    EXPECT_EQ(audio->PlayerCount(), 40);
+    EXPECT_EQ(mixer->ChannelCount(), channels);
+
+    // The system goes first; the players and the clip are dropped after it.
+    audio.reset();
+    players[0]->Play();
+    players[0]->SetMute(true);
+    players.clear();
+    clip.reset();
+    EXPECT_TRUE(log.Lines().empty());
+}
