@@ -122,8 +122,9 @@ void RenderNoise(Buffer& buf, Lcg& rng, double start, double length, double amp,
         const double white = rng.Next();
         low += (white - low) * (1.0 - tone);
         const double shaped = white - low;  // high-passed: keeps what the low-pass removed
+        const double fadeIn = std::min(1.0, t / 0.0005);
         const double fadeOut = std::min(1.0, double(count - i) / (0.002 * kRate));
-        buf.Add(first + i, shaped * amp * std::exp(-t / decay) * fadeOut);
+        buf.Add(first + i, shaped * amp * std::exp(-t / decay) * fadeIn * fadeOut);
     }
 }
 
@@ -133,7 +134,7 @@ void RenderKick(Buffer& buf, double start, double amp) {
 }
 
 // Writes 16-bit mono PCM, scaled so the loudest sample reaches `peak` (of full scale).
-// One-shot sounds get a short fade at the very end so they stop without a click.
+// One-shot sounds get a very short fade at both ends so they start and stop without a click.
 bool WriteWav(const std::filesystem::path& path, Buffer buf, double peak) {
     double loudest = 0;
     for (double s : buf.samples) loudest = std::max(loudest, std::abs(s));
@@ -141,6 +142,8 @@ bool WriteWav(const std::filesystem::path& path, Buffer buf, double peak) {
     if (!buf.circular) {
         const size_t fade = std::min(buf.Size(), size_t(0.005 * kRate));
         for (size_t i = 0; i < fade; ++i) buf.samples[buf.Size() - 1 - i] *= double(i) / fade;
+        const size_t fadeIn = std::min(buf.Size(), size_t(0.001 * kRate));
+        for (size_t i = 0; i < fadeIn; ++i) buf.samples[i] *= double(i) / fadeIn;
     }
     std::vector<int16_t> pcm(buf.Size());
     for (size_t i = 0; i < buf.Size(); ++i)
