@@ -517,7 +517,8 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     }
     const Rect block = PlaceBlock(r, tw / s, th / s, text.alignment);
     const Affine m = SnapTexture(toScreen, block, tw, th);
-    color.a = a;
+    // The colours are in the texture; only the opacity is applied while drawing.
+    color = {1, 1, 1, a};
     const std::vector<Vertex> quad = {{{0, 0}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {1, 0}}, {{1, 0}, {1, 1}}};
     Emit(tex, m, block, color, quad, {0, 1, 2, 0, 2, 3});
 }
@@ -573,8 +574,7 @@ void Renderer::DrawBentText(const Node& node, const Text& text, const Affine& to
     }
     text.meshModifier(mesh);
     if (mesh.size() < bent.glyphs.size() * 4) return;
-    Color color = text.color;
-    color.a *= alpha;
+    const Color color{1, 1, 1, text.color.a * alpha};
     Color opaque = text.color;
     opaque.a = 1;
     const std::vector<Vec2> uvs = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};

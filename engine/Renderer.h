@@ -32,7 +32,7 @@ public:
         std::size_t maxTextures = 400;                  // textures kept between frames
         std::size_t maxTextureBytes = 256u << 20;       // and their pixel memory
         int maxTextureSide = 4096;                      // larger pictures are drawn scaled up
-        float minTextShrink = 0.25f;                    // shrink-to-fit stops at this part of the size
+        float minTextShrink = 0.f;                      // shrink-to-fit stops at this part of the size (or 1 px)
         float holeCornerFraction = 0.3f;                // guide hole corner radius / its shorter side
     };
 
