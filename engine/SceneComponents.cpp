@@ -215,6 +215,10 @@ Rect ScrollRect::ContentBoundsInView() const {
 
 void ScrollRect::MoveContent(Vec2 viewDelta) {
     if (viewDelta.x == 0 && viewDelta.y == 0) return;
+    if (!_hasReported) {  // where the list stood before its first move
+        _hasReported = true;
+        _lastReported = NormalizedPosition();
+    }
     Vec2 world = ViewNode()->LocalToWorld().ApplyVector(viewDelta);
     Vec2 local = content->Parent() ? content->Parent()->WorldToLocal().ApplyVector(world) : world;
     content->rect.anchoredPosition += local;
