@@ -468,8 +468,8 @@ std::vector<CardGenerator::CardMatrix> CardGenerator::GenerateCardNumbers(engine
     notBingoCardPosition.clear();
     noRewardCardPosition.clear();
     hasRewardCardPosition.clear();
-    engine::Log::Error("Cards could not be generated after " + std::to_string(maxAttempts) +
-                       " attempts: " + lastError);
+    engine::Log::Error("Cards could not be generated, gave up after " + std::to_string(maxAttempts) +
+                       " layouts: " + lastError);
     return {};
 }
 
