@@ -65,20 +65,26 @@ public:
     void GotoEnd();
     // Back to the start of the timeline: renders its start and forgets that callbacks ran.
     virtual void Rewind();
-    // Stops the tween: the state becomes Completed or Killed; runs OnKill once.
-    void Finish(bool completed);
-    // The target node was freed: stop without touching it or running callbacks.
-    virtual void LoseTarget();
+    // What a handle's Kill does (nothing on a tween inside a sequence or one that ended).
+    void Kill(bool complete);
+    // Stops the tween: the state becomes Completed or Killed; runs OnKill once unless
+    // `silent`. Callbacks are dropped afterwards so that they release what they hold.
+    void Finish(bool completed, bool silent = false);
+    // The target node was freed or destroyed: stop without touching it or running callbacks.
+    void LoseTarget();
 
     bool CompleteFired() const { return _completeFired; }
+    double LastT() const { return _lastT; }
 
 protected:
     // Takes the start values (the first time the tween plays past its delay).
     virtual void Startup() {}
     // Renders loop `loop` at `local` seconds into it (0..duration).
     virtual void Render(int loop, double local) = 0;
-    // Called once the tween has ended, to drop nested tweens or references.
-    virtual void OnFinished(bool /*completed*/) {}
+    // Called once the tween has ended, to end nested tweens and drop references.
+    virtual void OnFinished(bool /*completed*/, bool /*silent*/) {}
+    void ResetPlayhead();
+    bool TargetUsable();
 
     double _lastT = -1;  // last timeline time rendered (-1: never)
     int _loopsDone = 0;  // loops whose end was passed

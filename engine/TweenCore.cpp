@@ -1,0 +1,143 @@
+#include "engine/TweenCore.h"
+
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/TweenManager.h"
+
+namespace engine::detail {
+
+bool TweenCore::IsActive() const { return state == State::Playing; }
+
+int TweenCore::EffectiveLoops() const { return (loops < 0 && parent) ? 1 : loops; }
+
+double TweenCore::Span() const {
+    if (duration <= 0) return delay;
+    const int n = EffectiveLoops();
+    if (n < 0) return std::numeric_limits<double>::infinity();
+    return static_cast<double>(delay) + static_cast<double>(duration) * n;
+}
+
+bool TweenCore::TargetUsable() {
+    if (!target) return !targetLost;
+    if (target->IsDestroyed()) {
+        LoseTarget();
+        return false;
+    }
+    return true;
+}
+
+void TweenCore::Goto(double t) {
+    if (state != State::Playing || !TargetUsable()) return;
+    if (t < delay) {
+        if (started) Render(0, 0);
+        _lastT = t;
+        return;
+    }
+    if (!started) {
+        started = true;
+        Startup();
+        if (onStart) onStart();
+        if (state != State::Playing) return;
+    }
+    const int n = EffectiveLoops();
+    const double span = Span();
+    const bool atEnd = n > 0 && t >= span;
+    const double tt = t - delay;
+    int loop = 0;
+    double local = 0;
+    if (duration <= 0) {
+        loop = n > 0 ? n - 1 : 0;
+    } else if (atEnd) {
+        loop = n - 1;
+        local = duration;
+    } else {
+        const double whole = std::floor(tt / duration);
+        loop = whole > 2e9 ? 2000000000 : static_cast<int>(whole);
+        local = tt - whole * duration;
+    }
+    Render(loop, local);
+    _lastT = t;
+    if (state != State::Playing) return;
+    if (onUpdate) onUpdate();
+    const int passed = atEnd ? n : loop;
+    while (_loopsDone < passed && state == State::Playing) {
+        ++_loopsDone;
+        if (onStepComplete) onStepComplete();
+    }
+    if (atEnd && !_completeFired && state == State::Playing) {
+        _completeFired = true;
+        if (onComplete) onComplete();
+    }
+}
+
+void TweenCore::GotoEnd() {
+    if (state != State::Playing) return;
+    if (EffectiveLoops() > 0 || duration <= 0) {
+        Goto(Span());
+        return;
+    }
+    // Endless: the end of the loop being played.
+    if (!TargetUsable()) return;
+    if (!started) {
+        started = true;
+        Startup();
+        if (onStart) onStart();
+        if (state != State::Playing) return;
+    }
+    const double tt = std::max(0.0, _lastT - delay);
+    const double whole = std::floor(tt / duration);
+    const int loop = whole > 2e9 ? 2000000000 : static_cast<int>(whole);
+    Render(loop, duration);
+    _lastT = delay + (whole + 1) * duration;
+    if (state != State::Playing) return;
+    if (onUpdate) onUpdate();
+    if (state == State::Playing && onStepComplete) onStepComplete();
+    if (!_completeFired && state == State::Playing) {
+        _completeFired = true;
+        if (onComplete) onComplete();
+    }
+}
+
+void TweenCore::ResetPlayhead() {
+    _lastT = -1;
+    _loopsDone = 0;
+    _completeFired = false;
+}
+
+void TweenCore::Rewind() {
+    if (state == State::Playing && started && TargetUsable()) Render(0, 0);
+    ResetPlayhead();
+}
+
+void TweenCore::Kill(bool complete) {
+    if (state != State::Playing || _finishing) return;
+    if (parent) {
+        Log::Debug("Kill ignored on a tween inside a sequence; kill the sequence instead");
+        return;
+    }
+    _finishing = true;
+    if (complete) GotoEnd();
+    Finish(complete || _completeFired);
+}
+
+void TweenCore::Finish(bool completed, bool silent) {
+    if (state != State::Playing) return;
+    state = completed ? State::Completed : State::Killed;
+    if (target && manager) manager->Untrack(this);
+    OnFinished(completed, silent);
+    auto kill = std::move(onKill);
+    onStart = onUpdate = onStepComplete = onComplete = onKill = nullptr;
+    if (kill && !silent) kill();
+}
+
+void TweenCore::LoseTarget() {
+    if (state != State::Playing) return;
+    targetLost = true;
+    if (target && manager) manager->Untrack(this);
+    target = nullptr;
+    Finish(false, true);
+}
+
+}  // namespace engine::detail
