@@ -55,7 +55,11 @@ struct Localization::Entry {
     std::unique_ptr<icu::MessageFormat> format;
 };
 
-Localization::Localization() = default;
+struct Localization::NumberFormats {
+    std::map<std::pair<std::string, int>, icu::number::LocalizedNumberFormatter> byLocaleAndDecimals;
+};
+
+Localization::Localization() : _numberFormats(std::make_unique<NumberFormats>()) {}
 
 Localization::~Localization() {
     for (LocalizedText* t : _texts) t->_registeredWith = nullptr;
@@ -217,11 +221,16 @@ std::string Localization::FormatPattern(const std::string& pattern, const Variab
 std::string Localization::FormatNumber(double v, int decimals) const {
     if (decimals < 0) throw std::invalid_argument("FormatNumber: decimals must be zero or more");
     using namespace icu::number;
+    // Building a formatter reads locale data; keep one per number of decimals.
+    auto& cache = _numberFormats->byLocaleAndDecimals;
+    auto it = cache.find({_locale, decimals});
+    if (it == cache.end())
+        it = cache.emplace(std::make_pair(_locale, decimals), NumberFormatter::withLocale(IcuLocale(_locale))
+                                                                  .precision(Precision::fixedFraction(decimals))
+                                                                  .roundingMode(UNUM_ROUND_HALFUP))
+                 .first;
     UErrorCode status = U_ZERO_ERROR;
-    const auto formatted = NumberFormatter::withLocale(IcuLocale(_locale))
-                               .precision(Precision::fixedFraction(decimals))
-                               .roundingMode(UNUM_ROUND_HALFUP)
-                               .formatDouble(v, status);
+    const auto formatted = it->second.formatDouble(v, status);
     icu::UnicodeString text = formatted.toString(status);
     if (U_FAILURE(status)) {
         Log::Warning(std::string("Number could not be formatted (") + u_errorName(status) + ")");

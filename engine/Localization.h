@@ -91,6 +91,8 @@ private:
     std::string _locale = kDefaultLocale;
     std::set<std::pair<std::string, std::string>> _reportedMissing;
     std::vector<LocalizedText*> _texts;
+    struct NumberFormats;  // formatters per locale and number of decimals
+    std::unique_ptr<NumberFormats> _numberFormats;
 };
 
 }  // namespace engine
