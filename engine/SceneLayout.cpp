@@ -52,12 +52,13 @@ void PlaceChild(Node& child, Vec2 offset, Vec2 size) {
 Vec2 PaddingStart(const Padding& p) { return {p.left, p.top}; }
 Vec2 PaddingTotal(const Padding& p) { return {p.left + p.right, p.top + p.bottom}; }
 
-// Size a child asks for along an axis: a child holding its own layout group asks for
-// what its children need; a controlled plain child asks for nothing (it gets its share of
-// the extra space); an uncontrolled one keeps its size.
+// Size a child takes along an axis: an uncontrolled child keeps its own size; a controlled
+// one gets what it asks for (what its own layout group needs, nothing for a plain child)
+// plus its share of any expansion.
 float ChildSize(const Node& child, int axis, bool controlled) {
+    if (!controlled) return Axis(child.Size(), axis);
     if (const LayoutGroup* g = ActiveGroup(child)) return Axis(g->PreferredSize(), axis);
-    return controlled ? 0.f : Axis(child.Size(), axis);
+    return 0.f;
 }
 
 struct LineSpec {
