@@ -132,6 +132,7 @@ public:
             cards.push_back(_grid);
         }
         allBalls = NestListUtils::ConvertDoubleNestListToOneList(std::vector<std::vector<int>>(_drawn.begin(), _drawn.end()));
+        if (static_cast<int>(allBalls.size()) > MAX_BALLS) throw CardGenerator::GenerationError("too many drawn numbers");
         if (static_cast<int>(allBalls.size()) < MAX_BALLS) {
             // Top up with numbers that are on no card.
             std::vector<int> rest =
