@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Context.h"
+#include "engine/FrameTime.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 
 using namespace engine;
@@ -424,4 +427,119 @@ TEST(SceneViewport, ConversionsAndScreenSizeOfRect) {
     Vec2 px = ScreenSizeOfRect(*target);
     ExpectNear(px, {100, 40});
     EXPECT_NEAR(px.x * scene.viewport.CanvasPerPixel().x * 0.6f, 120.f, 1e-3f);
+}
+
+TEST(SceneButton, InteractableThroughFadeGroupsUpToOneIgnoringItsParents) {
+    struct Case {
+        const char* name;
+        bool button, outer, inner, innerIgnoresParents;
+        bool interactable;
+    };
+    const Case cases[] = {
+        {"all on", true, true, true, false, true},
+        {"button off", false, true, true, false, false},
+        {"outer group off", true, false, true, false, false},
+        {"inner group off", true, true, false, false, false},
+        {"outer off but inner ignores it", true, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node root("Panel");
+        root.AddComponent<CanvasGroup>()->interactable = c.outer;
+        Node* window = root.AddChild("Window");
+        auto* g = window->AddComponent<CanvasGroup>();
+        g->interactable = c.inner;
+        g->ignoreParentGroups = c.innerIgnoresParents;
+        auto* b = window->AddChild("Ok")->AddComponent<Button>();
+        b->interactable = c.button;
+        int clicks = 0;
+        b->onClick += [&] { ++clicks; };
+        EXPECT_EQ(b->IsInteractable(), c.interactable);
+        b->Click();
+        EXPECT_EQ(clicks, c.interactable ? 1 : 0);
+    }
+}
+
+namespace {
+// A frame clock and a scene in one context, advanced frame by frame.
+struct TimedScene {
+    FrameTime time;
+    Scene scene;
+    Context ctx;
+    TimedScene() {
+        ctx.time = &time;
+        ctx.scene = &scene;
+        SetContext(&ctx);
+    }
+    ~TimedScene() { SetContext(nullptr); }
+    void Frames(int n, double dt = 0.1) {
+        for (int i = 0; i < n; ++i) {
+            time.BeginFrame(dt);
+            scene.UpdateBehaviours();
+        }
+    }
+};
+}  // namespace
+
+TEST(SceneAnimator, BoolParametersDriveTransitionsAndClipsFollowTheirClock) {
+    TimedScene ts;
+    Node* balloon = ts.scene.Canvas()->AddChild("Balloon");
+    auto* anim = balloon->AddComponent<Animator>();
+    std::vector<std::string> ended;
+    anim->onClipEnd += [&](const std::string& n) { ended.push_back(n); };
+    // Idle holds still; Fly moves the balloon up 100 units a second for 1 s.
+    anim->clips = {
+        {"Idle", 1, true, [](Node& n, float) { n.rect.anchoredPosition.y = 0; }},
+        {"Fly", 1, false, [](Node& n, float t) { n.rect.anchoredPosition.y = 100 * t; }},
+    };
+    anim->transitions = {{"Idle", "Fly", "is_fly", true}, {"", "Idle", "is_fly", false}};
+    anim->useUnscaledTime = true;
+
+    ts.Frames(3);
+    EXPECT_EQ(anim->CurrentState(), "Idle");
+    anim->SetBool("is_fly", true);
+    EXPECT_TRUE(anim->GetBool("is_fly"));
+    EXPECT_FALSE(anim->GetBool("unknown"));
+    ts.time.timeScale = 0;  // a paused game does not stop a real-time animator
+    ts.Frames(4);
+    EXPECT_EQ(anim->CurrentState(), "Fly");
+    EXPECT_NEAR(balloon->rect.anchoredPosition.y, 40, 1e-3f);
+
+    anim->enabled = false;  // stopped where it is
+    ts.Frames(3);
+    EXPECT_NEAR(balloon->rect.anchoredPosition.y, 40, 1e-3f);
+    anim->enabled = true;  // resumes from there
+    ts.Frames(10);
+    EXPECT_NEAR(balloon->rect.anchoredPosition.y, 100, 1e-3f);
+    EXPECT_EQ(ended, std::vector<std::string>{"Fly"});  // once, at its end
+
+    anim->useUnscaledTime = false;  // on game time a paused game freezes it
+    anim->Play("Fly");
+    ts.Frames(3);
+    EXPECT_NEAR(balloon->rect.anchoredPosition.y, 0, 1e-3f);
+    ts.time.timeScale = 1;
+    ts.Frames(2);
+    EXPECT_NEAR(balloon->rect.anchoredPosition.y, 20, 1e-3f);
+
+    anim->SetBool("is_fly", false);  // the any-state transition back to Idle
+    ts.Frames(1);
+    EXPECT_EQ(anim->CurrentState(), "Idle");
+    EXPECT_NEAR(anim->ClipLength("Fly"), 1, 1e-6f);
+    EXPECT_EQ(anim->ClipLength("Nope"), 0);
+
+    LogCapture log;
+    anim->Play("ClickEffect");
+    EXPECT_EQ(anim->CurrentState(), "Idle");
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+}
+
+TEST(SceneMaterial, MissingParametersReadAsZero) {
+    Material m;
+    m.SetVector("_Center", {1, 2, 0, 0});
+    m.SetFloat("_Width", 120);
+    EXPECT_EQ(m.GetVector("_Center"), (Vec4{1, 2, 0, 0}));
+    EXPECT_EQ(m.GetFloat("_Width"), 120);
+    EXPECT_EQ(m.GetVector("_Size"), Vec4{});
+    EXPECT_EQ(m.GetFloat("_Height"), 0);
 }
