@@ -74,9 +74,9 @@ struct Target {
 
 const std::string kAssets = std::string(BINGO_SOURCE_DIR) + "/assets";
 
-void Report(benchmark::State& state, const engine::Renderer& r) {
-    state.counters["draw_calls"] = r.LastFrame().drawCalls;
-    state.counters["rasterized"] = r.LastFrame().rasterized;
+void Report(benchmark::State& state, const engine::Renderer::FrameStats& last) {
+    state.counters["draw_calls"] = last.drawCalls;
+    state.counters["rasterized"] = last.rasterized;
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -92,7 +92,7 @@ void BM_FrameWarm(benchmark::State& state) {
         r.Draw(busy.scene);
         SDL_RenderFlush(target.sdl);
     }
-    Report(state, r);
+    Report(state, r.LastFrame());
 }
 BENCHMARK(BM_FrameWarm)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
 
@@ -101,14 +101,14 @@ void BM_FrameCold(benchmark::State& state) {
     BusyScene busy;
     busy.scene.viewport.pixelRect = engine::FitCanvas({1080, 1920}, w, h);
     Target target(w, h);
+    engine::Renderer::FrameStats last;
     for (auto _ : state) {
         engine::Renderer r(target.sdl, kAssets);
         r.Draw(busy.scene);
         SDL_RenderFlush(target.sdl);
-        state.PauseTiming();
-        Report(state, r);
-        state.ResumeTiming();
+        last = r.LastFrame();
     }
+    Report(state, last);
 }
 BENCHMARK(BM_FrameCold)->Arg(1080)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +127,7 @@ void BM_FrameTextsChanging(benchmark::State& state) {
         r.Draw(busy.scene);
         SDL_RenderFlush(target.sdl);
     }
-    Report(state, r);
+    Report(state, r.LastFrame());
 }
 BENCHMARK(BM_FrameTextsChanging)->Unit(benchmark::kMillisecond);
 

@@ -258,6 +258,7 @@ void Renderer::EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points,
     if (points.empty() || indices.empty()) return;
     SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     if (c.a == 0) return;
+    if (EmitRect(texture, points, uvs, c, indices)) return;
     std::vector<SDL_Vertex> verts(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         verts[i].position = {points[i].x, points[i].y};
@@ -267,6 +268,40 @@ void Renderer::EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points,
     SDL_RenderGeometry(_target, texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
                        static_cast<int>(indices.size()));
     ++_stats.drawCalls;
+}
+
+bool Renderer::EmitRect(SDL_Texture* texture, const std::vector<Vec2>& p, const std::vector<Vec2>& uv, SDL_Color c,
+                        const std::vector<int>& indices) {
+    // An upright, unmirrored rectangle (corners bottom-left, top-left, top-right,
+    // bottom-right) showing a whole texture or none is a plain copy or fill: much cheaper
+    // than triangles, above all for the software renderer.
+    static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
+    constexpr float e = 1e-3f;
+    if (p.size() != 4 || indices != kQuad) return false;
+    if (std::fabs(p[0].x - p[1].x) > e || std::fabs(p[2].x - p[3].x) > e || std::fabs(p[1].y - p[2].y) > e ||
+        std::fabs(p[0].y - p[3].y) > e || p[2].x <= p[1].x || p[0].y <= p[1].y)
+        return false;
+    if (texture) {
+        static const Vec2 kFull[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+        if (uv.size() != 4) return false;
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(uv[i].x - kFull[i].x) > e || std::fabs(uv[i].y - kFull[i].y) > e) return false;
+    }
+    const SDL_FRect dst{p[1].x, p[1].y, p[2].x - p[1].x, p[0].y - p[1].y};
+    if (texture) {
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopyF(_target, texture, nullptr, &dst);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(_target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_target, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(_target, &dst);
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    }
+    ++_stats.drawCalls;
+    return true;
 }
 
 void Renderer::Emit(SDL_Texture* texture, const Affine& toScreen, const Rect& r, Color color,

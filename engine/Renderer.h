@@ -13,6 +13,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -94,6 +95,8 @@ private:
 
     void Emit(SDL_Texture* texture, const Affine& toScreen, const Rect& rect, Color color,
               const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+    bool EmitRect(SDL_Texture* texture, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, SDL_Color color,
+                  const std::vector<int>& indices);
     void EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color color,
                     const std::vector<int>& indices);
 

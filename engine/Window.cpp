@@ -1,0 +1,165 @@
+#include "engine/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+constexpr float kPortraitAspect = 9.f / 16.f;  // window width / height at start
+constexpr int kMinWindowHeight = 480;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+}  // namespace
+
+Window::Window(Options options) : _options(std::move(options)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("video could not start: ") + SDL_GetError());
+    SDL_Rect usable{0, 0, 1080, 1920};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    int h = std::max(kMinWindowHeight, static_cast<int>(std::lround(usable.h * _options.screenFraction)));
+    int w = static_cast<int>(std::lround(h * kPortraitAspect));
+    _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        std::string err = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("window could not be opened: " + err);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (_options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    _sdl = SDL_CreateRenderer(_window, -1, flags);
+    if (!_sdl) {
+        Log::Info(std::string("No accelerated drawing, using the software renderer: ") + SDL_GetError());
+        _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!_sdl) {
+        std::string err = SDL_GetError();
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("renderer could not be made: " + err);
+    }
+    _renderer = std::make_unique<Renderer>(_sdl, _options.assetsDir);
+    SDL_StartTextInput();
+    UpdateViewport();
+}
+
+Window::~Window() {
+    _renderer.reset();
+    if (_sdl) SDL_DestroyRenderer(_sdl);
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::Attach(Scene* scene) {
+    _scene = scene;
+    UpdateViewport();
+}
+
+void Window::UpdateViewport() {
+    SDL_GetRendererOutputSize(_sdl, &_outW, &_outH);
+    if (_scene) _scene->viewport.pixelRect = FitCanvas(_scene->viewport.canvasSize, _outW, _outH);
+}
+
+Vec2 Window::WindowToPixels(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    float px = x * _outW / std::max(ww, 1);
+    float py = y * _outH / std::max(wh, 1);
+    return {px, _outH - py};  // the game's screen points grow upwards
+}
+
+bool Window::PumpEvents(Input& input) {
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e, input, running);
+    return running;
+}
+
+void Window::Handle(const SDL_Event& e, Input& input, bool& running) {
+    switch (e.type) {
+        case SDL_QUIT:
+            running = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateViewport();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                input.PointerDown(WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                input.PointerUp(WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                input.PointerMove(WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float steps = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            input.Wheel(steps, WindowToPixels(static_cast<float>(mx), static_cast<float>(my)));
+            break;
+        }
+        // Touch screens: the first finger down drives the pointer until it lifts.
+        case SDL_FINGERDOWN:
+            if (_finger < 0) {
+                _finger = static_cast<long long>(e.tfinger.fingerId);
+                input.PointerDown({e.tfinger.x * _outW, _outH - e.tfinger.y * _outH});
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (static_cast<long long>(e.tfinger.fingerId) == _finger)
+                input.PointerMove({e.tfinger.x * _outW, _outH - e.tfinger.y * _outH});
+            break;
+        case SDL_FINGERUP:
+            if (static_cast<long long>(e.tfinger.fingerId) == _finger) {
+                _finger = -1;
+                input.PointerUp({e.tfinger.x * _outW, _outH - e.tfinger.y * _outH});
+            }
+            break;
+        case SDL_TEXTINPUT:
+            input.TextInput(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                case SDLK_AC_BACK:
+                    if (!e.key.repeat) input.Back();
+                    break;
+                case SDLK_BACKSPACE: input.Backspace(); break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: input.Return(); break;
+                default: break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::Present(const Scene& scene) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_sdl, &w, &h);
+    if (w != _outW || h != _outH) UpdateViewport();
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_sdl, ToByte(_options.barColor.r), ToByte(_options.barColor.g), ToByte(_options.barColor.b), 255);
+    SDL_RenderClear(_sdl);
+    _renderer->Draw(scene);
+    SDL_RenderPresent(_sdl);
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// The desktop window the game is played in: a portrait window sized to the screen
+// that letterboxes the canvas, draws the scene and turns SDL events into game input.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+class Input;
+class Renderer;
+class Scene;
+
+class Window {
+public:
+    struct Options {
+        std::string title = "Bingo";
+        std::string assetsDir;
+        float screenFraction = 0.9f;      // window height as a part of the usable display height
+        Color barColor = Color::Black();  // letterbox bars
+        bool vsync = true;
+    };
+
+    // Opens the window (SDL video must be available); throws std::runtime_error when not.
+    explicit Window(Options options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The scene whose viewport follows the window's size (may be null).
+    void Attach(Scene* scene);
+    // Hands pending events to `input` (pointer positions in output pixels, origin
+    // bottom-left); false once the window was asked to close.
+    bool PumpEvents(Input& input);
+    // Clears to the bar colour, draws the scene into its viewport and shows the frame.
+    void Present(const Scene& scene);
+
+    Renderer& GetRenderer() { return *_renderer; }
+    SDL_Window* Handle() const { return _window; }
+    // Size of the drawing surface in pixels (larger than the window on HiDPI screens).
+    int OutputWidth() const { return _outW; }
+    int OutputHeight() const { return _outH; }
+
+private:
+    void UpdateViewport();
+    void Handle(const SDL_Event& e, Input& input, bool& running);
+    Vec2 WindowToPixels(float x, float y) const;
+
+    Options _options;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _sdl = nullptr;
+    std::unique_ptr<Renderer> _renderer;
+    Scene* _scene = nullptr;
+    int _outW = 0, _outH = 0;
+    long long _finger = -1;  // the finger driving the pointer, -1 when none
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+// The desktop window on SDL's headless video driver: events pushed as the system would
+// send them reach the scene as taps, keys and text, and resizes keep the letterbox.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Input.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Window.h"
+
+namespace {
+
+using engine::Color;
+using engine::Node;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        engine::Window::Options o;
+        o.title = "test";
+        o.barColor = {0, 0, 1, 1};
+        o.vsync = false;
+        window = std::make_unique<engine::Window>(o);
+        window->Attach(&scene);
+        input = std::make_unique<engine::Input>(scene);
+        Node* bg = scene.Canvas()->AddChild("Background");
+        bg->Stretch();
+        bg->AddComponent<engine::Image>()->color = {1, 0, 0, 1};
+    }
+    void TearDown() override {
+        input.reset();
+        window.reset();
+    }
+
+    // A button filling one quarter of the canvas; counts its taps.
+    Node* Quarter(const char* name, engine::Vec2 anchorMin, int* taps) {
+        Node* n = scene.Canvas()->AddChild(name);
+        n->SetAnchors(anchorMin, {anchorMin.x + 0.5f, anchorMin.y + 0.5f});
+        n->rect.sizeDelta = {0, 0};
+        n->AddComponent<engine::Image>();
+        n->AddComponent<engine::Button>()->onClick += [taps] { ++*taps; };
+        return n;
+    }
+    // Window coordinates (points, y down) of a canvas point.
+    SDL_Point WindowPoint(float cx, float cy) {
+        engine::Vec2 s = scene.viewport.WorldToScreen({cx, cy});
+        int ww, wh;
+        SDL_GetWindowSize(window->Handle(), &ww, &wh);
+        float kx = static_cast<float>(ww) / window->OutputWidth(), ky = static_cast<float>(wh) / window->OutputHeight();
+        return {static_cast<int>(s.x * kx), static_cast<int>((window->OutputHeight() - s.y) * ky)};
+    }
+    void Click(SDL_Point p) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = p.x;
+        e.button.y = p.y;
+        e.button.windowID = SDL_GetWindowID(window->Handle());
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        EXPECT_TRUE(window->PumpEvents(*input));
+    }
+    void Key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+
+    engine::Scene scene;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Input> input;
+};
+
+TEST_F(WindowTest, OpensPortraitAndLetterboxesTheCanvas) {
+    const int w = window->OutputWidth(), h = window->OutputHeight();
+    EXPECT_GT(h, w);
+    EXPECT_EQ(scene.viewport.pixelRect, engine::FitCanvas({1080, 1920}, w, h));
+}
+
+TEST_F(WindowTest, ClicksLandOnTheButtonUnderThePointer) {
+    int bottomLeft = 0, topRight = 0;
+    Quarter("BottomLeft", {0, 0}, &bottomLeft);
+    Quarter("TopRight", {0.5f, 0.5f}, &topRight);
+    Click(WindowPoint(200, 300));
+    EXPECT_EQ(bottomLeft, 1);
+    EXPECT_EQ(topRight, 0);
+    Click(WindowPoint(900, 1700));
+    EXPECT_EQ(bottomLeft, 1);
+    EXPECT_EQ(topRight, 1);
+}
+
+TEST_F(WindowTest, KeysAndTextReachTheGame) {
+    Node* fieldNode = scene.Canvas()->AddChild("Field");
+    fieldNode->Stretch();
+    fieldNode->AddComponent<engine::Image>();
+    auto* field = fieldNode->AddComponent<engine::InputField>();
+    Click(WindowPoint(540, 960));
+    ASSERT_TRUE(field->IsFocused());
+    int backs = 0;
+    input->onBack += [&] { ++backs; };
+
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, "Дa", sizeof e.text.text);
+    SDL_PushEvent(&e);
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_ESCAPE);
+    EXPECT_TRUE(window->PumpEvents(*input));
+    EXPECT_EQ(field->text, "Д");
+    EXPECT_EQ(backs, 1);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window->PumpEvents(*input));
+}
+
+TEST_F(WindowTest, ResizeKeepsTheCanvasCentredBetweenBars) {
+    SDL_SetWindowSize(window->Handle(), 600, 400);
+    window->PumpEvents(*input);
+    window->Present(scene);
+    const int w = window->OutputWidth(), h = window->OutputHeight();
+    ASSERT_EQ(w, 600);
+    ASSERT_EQ(h, 400);
+    const engine::Rect pr = scene.viewport.pixelRect;
+    EXPECT_EQ(pr, engine::FitCanvas({1080, 1920}, 600, 400));
+    EXPECT_NEAR(pr.x + pr.w / 2, 300, 1);
+
+    // What was shown: bars in their colour at the sides, the scene in the middle.
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * h);
+    window->Present(scene);
+    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window->Handle()), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0);
+    EXPECT_EQ(px[static_cast<std::size_t>(h / 2) * w + 5] & 0xffffff, 0x0000ffu);
+    EXPECT_EQ(px[static_cast<std::size_t>(h / 2) * w + w / 2] & 0xffffff, 0xff0000u);
+}
+
+}  // namespace
