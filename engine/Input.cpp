@@ -174,11 +174,15 @@ void Input::PointerUp(Vec2 screen) {
     ReleasePressedScale();
     if (_dragging) {
         _dragging = false;
+        // The speed over the last moments of the drag; a finger that stood still before
+        // lifting gives none.
         Vec2 velocity{0, 0};
         const double now = Now();
-        if (!_samples.empty()) {
-            const Sample& from = _samples.front();
-            if (now - from.time > 0) velocity = (screen - from.pos) / static_cast<float>(now - from.time);
+        if (!_samples.empty() && now - _samples.back().time <= kFlingWindow) {
+            const Sample* from = &_samples.front();
+            for (const Sample& s : _samples)
+                if (s.time <= now - kFlingWindow) from = &s;
+            if (now - from->time > 0) velocity = (screen - from->pos) / static_cast<float>(now - from->time);
         }
         if (_scroll) _scroll->EndDrag(velocity * _scene.viewport.CanvasPerPixel());
         _scroll = nullptr;

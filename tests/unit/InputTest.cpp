@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/Context.h"
+#include "engine/FrameTime.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 
@@ -339,4 +341,52 @@ TEST(InputFieldTyping, BackspaceRemovesWholeCharacters) {
     f.multiLine = true;
     f.TypeText("1\n2");
     EXPECT_EQ(f.text, "1\n2");
+}
+
+TEST(InputFling, ReleasedListKeepsScrollingOnRealTime) {
+    FrameTime time;
+    Scene scene;
+    Context ctx;
+    ctx.time = &time;
+    ctx.scene = &scene;
+    SetContext(&ctx);
+    Input input(scene);  // canvas and screen the same size here
+    Node* view = scene.Canvas()->AddChild("Scroll");
+    view->rect.anchorMin = view->rect.anchorMax = view->rect.pivot = {0, 0};
+    view->SetSize({1000, 1000});
+    view->AddComponent<Image>();
+    Node* content = view->AddChild("Content");
+    content->SetAnchors({0, 1}, {1, 1});
+    content->rect.pivot = {0.5f, 1};
+    content->rect.sizeDelta = {0, 10000};
+    view->AddComponent<ScrollRect>()->content = content;
+    auto top = [&] { return content->WorldRect().y + content->WorldRect().h; };
+
+    auto frame = [&] {
+        time.BeginFrame(1.0 / 60);
+        scene.UpdateBehaviours();
+    };
+    input.PointerDown({500, 200});
+    for (int i = 1; i <= 6; ++i) {  // 20 units a frame: 1200 units a second
+        frame();
+        input.PointerMove({500, 200.f + 20 * i});
+    }
+    input.PointerUp({500, 320});
+    const float released = top();
+    EXPECT_NEAR(released, 1120, 1e-2f);
+    time.timeScale = 0;  // a paused game does not stop a list from gliding
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_GT(top(), released + 100);
+
+    // Holding still before lifting the finger leaves nothing to glide with.
+    for (int i = 0; i < 600; ++i) frame();
+    input.PointerDown({500, 500});
+    frame();
+    input.PointerMove({500, 540});
+    for (int i = 0; i < 30; ++i) frame();
+    input.PointerUp({500, 540});
+    const float held = top();
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_NEAR(top(), held, 1e-3f);
+    SetContext(nullptr);
 }
