@@ -83,7 +83,9 @@ std::string Localization::DeviceLocale() {
     return kDefaultLocale;
 }
 
-bool Localization::AddTable(const std::string& locale, std::string_view json) {
+bool Localization::AddTable(const std::string& locale, std::string_view json) { return AddEntries(locale, json, true); }
+
+bool Localization::AddEntries(const std::string& locale, std::string_view json, bool replace) {
     const std::string lang = LanguageOf(locale);
     const auto doc = nlohmann::json::parse(json, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
@@ -91,6 +93,7 @@ bool Localization::AddTable(const std::string& locale, std::string_view json) {
         return false;
     }
     Table table;
+    if (!replace) table = _tables[lang];
     const icu::Locale icuLocale = IcuLocale(lang);
     for (const auto& [key, value] : doc.items()) {
         if (!value.is_string()) {
@@ -125,11 +128,16 @@ void Localization::LoadTables(const std::string& assetsDir) {
         Log::Error("No string tables found in " + dir.string());
         return;
     }
-    std::vector<fs::path> files;
-    for (const auto& f : fs::directory_iterator(dir, ec))
-        if (f.path().extension() == ".json") files.push_back(f.path());
+    // <locale>.json holds shared texts; each feature may keep its own <locale>/<feature>.json.
+    std::vector<std::pair<std::string, fs::path>> files;
+    for (const auto& f : fs::directory_iterator(dir, ec)) {
+        if (f.path().extension() == ".json") files.emplace_back(f.path().stem().string(), f.path());
+        else if (f.is_directory())
+            for (const auto& g : fs::directory_iterator(f.path(), ec))
+                if (g.path().extension() == ".json") files.emplace_back(f.path().filename().string(), g.path());
+    }
     std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
+    for (const auto& [locale, file] : files) {
         std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -137,7 +145,7 @@ void Localization::LoadTables(const std::string& assetsDir) {
             Log::Error("String table could not be read: " + file.string());
             continue;
         }
-        AddTable(file.stem().string(), text.str());
+        AddEntries(locale, text.str(), false);
     }
 }
 

@@ -41,13 +41,16 @@ public:
     Localization(const Localization&) = delete;
     Localization& operator=(const Localization&) = delete;
 
-    // Reads every <assetsDir>/locales/<locale>.json: a flat object of key -> pattern.
+    // Reads every <assetsDir>/locales/<locale>.json and <assetsDir>/locales/<locale>/*.json:
+    // flat objects of key -> pattern, merged per locale.
     // Unreadable files and bad entries are logged and skipped. Replaces loaded tables.
     void LoadTables(const std::string& assetsDir);
     // Adds or replaces one table from JSON text (the same format as the files).
     // Returns false, with a log line, when the text is not such an object.
     bool AddTable(const std::string& locale, std::string_view json);
     std::vector<std::string> Locales() const;
+    // Adds entries to a locale's table (replace: start the table afresh).
+    bool AddEntries(const std::string& locale, std::string_view json, bool replace);
 
     // Selects the locale ("en", "ru"; "ru_RU.UTF-8" and "ru-RU" name "ru" too). A locale
     // without a table falls back to the default with a log line. Raises onLocaleChanged

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -277,12 +281,20 @@ TEST(GameStringTables, EveryLanguageHasEveryKeyAndEveryPatternIsValid) {
     EXPECT_EQ(std::set<std::string>(locales.begin(), locales.end()), expectedLocales);
 
     auto keysOf = [](const std::string& locale) {
-        std::ifstream in(std::string(BINGO_SOURCE_DIR) + "/assets/locales/" + locale + ".json");
-        std::stringstream s;
-        s << in.rdbuf();
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::path(BINGO_SOURCE_DIR) / "assets/locales";
+        std::vector<fs::path> files{dir / (locale + ".json")};
+        if (fs::is_directory(dir / locale))
+            for (const auto& f : fs::directory_iterator(dir / locale))
+                if (f.path().extension() == ".json") files.push_back(f.path());
         std::set<std::string> keys;
-        const auto doc = nlohmann::json::parse(s.str());
-        for (const auto& [k, v] : doc.items()) keys.insert(k);
+        for (const auto& file : files) {
+            std::ifstream in(file);
+            std::stringstream s;
+            s << in.rdbuf();
+            const auto doc = nlohmann::json::parse(s.str());
+            for (const auto& [k, v] : doc.items()) keys.insert(k);
+        }
         return keys;
     };
     const auto en = keysOf("en"), ru = keysOf("ru");
@@ -290,4 +302,18 @@ TEST(GameStringTables, EveryLanguageHasEveryKeyAndEveryPatternIsValid) {
         if (!ru.contains(k)) ADD_FAILURE() << "missing in ru: " << k;
     for (const auto& k : ru)
         if (!en.contains(k)) ADD_FAILURE() << "missing in en: " << k;
+}
+
+TEST(Localization, FeatureFilesMergeIntoTheirLocale) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("bingo-loc-" + std::to_string(::getpid()));
+    fs::create_directories(root / "locales/en");
+    std::ofstream(root / "locales/en.json") << R"({"Shared.ok":"OK"})";
+    std::ofstream(root / "locales/en/wheel.json") << R"({"Wheel.spin":"Spin {count}"})";
+    Localization loc;
+    loc.LoadTables(root.string());
+    loc.SetLocale("en");
+    EXPECT_EQ(loc.Get("Shared.ok"), "OK");
+    EXPECT_EQ(loc.Format("Wheel.spin", {{"count", 3}}), "Spin 3");
+    fs::remove_all(root);
 }
