@@ -1,0 +1,35 @@
+#include "engine/AdNetwork.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace engine {
+
+const char* AdFormatName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Rewarded: return "rewarded";
+        case AdFormat::Interstitial: return "interstitial";
+    }
+    throw std::invalid_argument("unknown ad format");
+}
+
+void AdNetwork::Post(std::function<void()> raise) {
+    std::lock_guard lock(_postedMutex);
+    _posted.push_back(std::move(raise));
+}
+
+void AdNetwork::RaisePosted() {
+    std::deque<std::function<void()>> due;
+    {
+        std::lock_guard lock(_postedMutex);
+        due.swap(_posted);
+    }
+    for (auto& raise : due)
+        if (raise) raise();
+}
+
+void AdNetwork::CheckUnitId(const std::string& unitId) {
+    if (unitId.empty()) throw std::invalid_argument("ad unit id is empty");
+}
+
+}  // namespace engine
