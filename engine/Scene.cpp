@@ -49,10 +49,9 @@ Node::Node(std::string name) : _name(std::move(name)) {}
 Node::~Node() {
     // Children go first (deepest first), then this node's components.
     _children.clear();
-    if (!FreedListeners().empty()) {
-        const auto listeners = FreedListeners();
-        for (const auto& l : listeners) l.fn(this);
-    }
+    // By index: a listener may remove itself (its owner going away) while being told.
+    auto& listeners = FreedListeners();
+    for (size_t i = 0; i < listeners.size(); ++i) listeners[i].fn(this);
     _components.clear();
 }
 

@@ -338,7 +338,9 @@ public:
 };
 
 // A list that scrolls vertically (and/or horizontally) by drag and wheel.
-// verticalNormalizedPosition: 0 shows the bottom, 1 the top.
+// verticalNormalizedPosition: 0 shows the bottom, 1 the top. Content no taller (wider)
+// than the viewport stays pinned to its top (left) edge and reads 1 (0). The content is
+// kept inside the viewport without elastic overshoot.
 class ScrollRect : public Component {
 public:
     Node* content = nullptr;
