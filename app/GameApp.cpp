@@ -1,0 +1,146 @@
+#include "app/GameApp.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/Bootstrap.h"
+#include "engine/Attribution.h"
+#include "engine/Audio.h"
+#include "engine/Browser.h"
+#include "engine/Clock.h"
+#include "engine/Context.h"
+#include "engine/FrameTime.h"
+#include "engine/Gyroscope.h"
+#include "engine/Input.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "engine/PrefsStore.h"
+#include "engine/Random.h"
+#include "engine/Renderer.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/TweenManager.h"
+#include "engine/Window.h"
+
+namespace bingo {
+
+namespace {
+// Where art, string tables and design data live: next to the sources in a build tree.
+std::string AssetsDir() {
+    if (const char* env = std::getenv("BINGO_ASSETS_DIR")) return env;
+    return std::string(BINGO_SOURCE_DIR) + "/assets";
+}
+std::string SoundsDir() {
+    if (const char* env = std::getenv("BINGO_SOUNDS_DIR")) return env;
+    return std::string(BINGO_BINARY_DIR) + "/sounds";
+}
+}  // namespace
+
+struct GameApp::Impl {
+    Setup setup;
+    engine::Context ctx;
+    engine::SystemClock systemClock;
+    engine::FrameTime time;
+    engine::RoutineScheduler routines{time};
+    engine::TweenManager tweens{time};
+    engine::Scene scene;
+    engine::Input input{scene};
+    std::unique_ptr<engine::AudioSystem> audio;
+    engine::Localization localization;
+    std::unique_ptr<engine::PrefsStore> prefs;
+    std::unique_ptr<engine::Browser> browser;
+    engine::Gyroscope gyroscope;
+    std::unique_ptr<engine::AttributionService> attribution;
+    std::unique_ptr<Singletons> singletons;
+};
+
+GameApp::GameApp(Setup setup) : _impl(std::make_unique<Impl>()) {
+    Impl& m = *_impl;
+    m.setup = std::move(setup);
+    const Options& o = m.setup.options;
+    engine::Context& c = m.ctx;
+    c.headless = m.setup.headless;
+    c.assetsDir = AssetsDir();
+    c.soundsDir = SoundsDir();
+    c.dataDir = engine::ResolveDataDir(o.cliDataDir);
+    c.clock = m.setup.virtualClock ? static_cast<engine::IClock*>(m.setup.virtualClock) : &m.systemClock;
+    c.time = &m.time;
+    c.routines = &m.routines;
+    c.tweens = &m.tweens;
+    c.scene = &m.scene;
+    c.input = &m.input;
+    c.renderer = m.setup.window ? &m.setup.window->GetRenderer() : nullptr;
+    m.audio = engine::CreateAudioSystem(m.setup.headless);
+    c.audio = m.audio.get();
+    m.localization.LoadTables(c.assetsDir);
+    m.localization.SetLocale(o.locale.empty() ? engine::Localization::DeviceLocale() : o.locale);
+    c.localization = &m.localization;
+    m.prefs = std::make_unique<engine::PrefsStore>(c.dataDir + "/prefs.sqlite3");
+    c.prefs = m.prefs.get();
+    if (m.setup.headless) m.browser = std::make_unique<engine::RecordingBrowser>();
+    else m.browser = std::make_unique<engine::SystemBrowser>();
+    c.browser = m.browser.get();
+    c.gyroscope = &m.gyroscope;
+    m.attribution = std::make_unique<engine::FileAttribution>(c.dataDir + "/analytics.jsonl", *c.clock);
+    c.attribution = m.attribution.get();
+    if (o.seed) engine::Random::SetMasterSeed(*o.seed);
+    if (m.setup.window) m.setup.window->Attach(&m.scene);
+    else m.scene.viewport.pixelRect = {0, 0, m.scene.viewport.canvasSize.x, m.scene.viewport.canvasSize.y};
+    engine::SetContext(&c);
+}
+
+GameApp::~GameApp() {
+    Impl& m = *_impl;
+    engine::SetContext(&m.ctx);
+    // The scene's objects go first, while the singletons they talk to still exist; then
+    // the singletons, while the engine services they hold still exist.
+    m.tweens.KillAll();
+    engine::Node* canvas = m.scene.Canvas();
+    while (canvas->ChildCount() > 0) {
+        canvas->Child(canvas->ChildCount() - 1)->Destroy();
+        m.scene.ReapDestroyed();
+    }
+    m.singletons.reset();
+    engine::SetContext(nullptr);
+}
+
+void GameApp::Start() { _impl->singletons = CreateSingletons(_impl->ctx, _impl->setup.options); }
+
+double GameApp::FixedDelta() const { return 1.0 / _impl->time.EffectiveFrameRate(); }
+
+void GameApp::Frame(double unscaledDelta) {
+    Impl& m = *_impl;
+    engine::SetContext(&m.ctx);
+    m.time.BeginFrame(unscaledDelta);
+    // Headless runs keep the device clock in step with the frames.
+    if (m.setup.virtualClock) m.setup.virtualClock->Advance(engine::TimeSpan::FromSeconds(unscaledDelta));
+    if (m.singletons) m.singletons->BeforeFrame();
+    m.scene.UpdateBehaviours();
+    m.tweens.Update();
+    m.routines.Update();
+    m.audio->Update(m.time.unscaledDeltaTime);
+    m.scene.UpdateLayout();
+    if (m.setup.window) m.setup.window->Present(m.scene);
+    m.routines.EndOfFrame();
+    m.scene.ReapDestroyed();
+}
+
+engine::Context& GameApp::Context() { return _impl->ctx; }
+engine::Scene& GameApp::Scene() { return _impl->scene; }
+engine::Input& GameApp::Input() { return _impl->input; }
+
+bool GameApp::SaveScreenshot(const std::string& path, int widthPx, int heightPx) {
+    Impl& m = *_impl;
+    m.scene.UpdateLayout();
+    // Offscreen drawing maps the canvas onto the picture; the touch mapping is restored after.
+    engine::CanvasViewport saved = m.scene.viewport;
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    bool ok = engine::RenderToPng(m.scene, path, widthPx, heightPx, m.ctx.assetsDir);
+    m.scene.viewport = saved;
+    return ok;
+}
+
+}  // namespace bingo

@@ -1,0 +1,53 @@
+// One app run: installs the engine services (real ones in the window, virtual ones
+// headless), creates the game's singletons in their order and steps frames.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+
+namespace engine {
+struct Context;
+class Scene;
+class Input;
+class IClock;
+class VirtualClock;
+class FrameTime;
+class Window;
+}  // namespace engine
+
+namespace bingo {
+
+class GameApp {
+public:
+    struct Setup {
+        Options options;
+        bool headless = true;
+        // Headless runs share one virtual clock across restarts; null uses the system clock.
+        engine::VirtualClock* virtualClock = nullptr;
+        engine::Window* window = nullptr;  // the window drawn into, when not headless
+    };
+
+    explicit GameApp(Setup setup);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    // Creates the singletons (which shows the loading panel).
+    void Start();
+    // One frame: behaviours, routines, tweens, sound, layout, drawing, end of frame.
+    void Frame(double unscaledDelta);
+    // Seconds of one virtual frame at the target frame rate.
+    double FixedDelta() const;
+
+    engine::Context& Context();
+    engine::Scene& Scene();
+    engine::Input& Input();
+    bool SaveScreenshot(const std::string& path, int widthPx, int heightPx);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace bingo

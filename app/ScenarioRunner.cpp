@@ -1,0 +1,351 @@
+#include "app/ScenarioRunner.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "app/GameApp.h"
+#include "engine/Clock.h"
+#include "engine/Context.h"
+#include "engine/DateTime.h"
+#include "engine/Input.h"
+#include "engine/PrefsStore.h"
+#include "engine/Scene.h"
+
+namespace bingo {
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// "25h", "10m", "3d", "90s", "1.5s" -> seconds; throws UsageError on anything else.
+double ParseDuration(const std::string& text) {
+    if (text.empty()) throw UsageError("empty duration");
+    char unit = text.back();
+    double mul = 1;
+    std::string num = text;
+    if (unit == 's' || unit == 'm' || unit == 'h' || unit == 'd') {
+        mul = unit == 's' ? 1 : unit == 'm' ? 60 : unit == 'h' ? 3600 : 86400;
+        num = text.substr(0, text.size() - 1);
+    }
+    double v = 0;
+    auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
+    if (ec != std::errc() || p != num.data() + num.size() || v < 0) throw UsageError("bad duration '" + text + "'");
+    return v * mul;
+}
+
+// "+03:00" / "-05:30" -> minutes.
+int ParseZone(const std::string& text) {
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':')
+        throw UsageError("zone must look like +HH:MM, got '" + text + "'");
+    int h = (text[1] - '0') * 10 + (text[2] - '0');
+    int m = (text[4] - '0') * 10 + (text[5] - '0');
+    if (h > 14 || m > 59) throw UsageError("bad zone '" + text + "'");
+    return (text[0] == '-' ? -1 : 1) * (h * 60 + m);
+}
+
+bool IsTextNode(engine::Node* n, const std::string& expected) {
+    auto* t = n->GetComponent<engine::Text>();
+    return t && t->text == expected;
+}
+
+}  // namespace
+
+std::vector<ScenarioStep> ParseScenario(const std::string& text) {
+    std::vector<ScenarioStep> steps;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        ScenarioStep s;
+        s.line = lineNo;
+        s.text = line;
+        std::istringstream words(line);
+        words >> s.verb;
+        auto rest = [&]() {
+            std::string r;
+            std::getline(words, r);
+            return Trim(r);
+        };
+        auto fail = [&](const std::string& why) {
+            throw UsageError("line " + std::to_string(lineNo) + ": " + why + ": " + line);
+        };
+        if (s.verb == "wait" || s.verb == "tap" || s.verb == "tap?" || s.verb == "clock" || s.verb == "zone" ||
+            s.verb == "shot" || s.verb == "dump") {
+            std::string a = rest();
+            if (a.empty()) fail("missing argument");
+            s.args.push_back(a);
+            if (s.verb == "wait") ParseDuration(a);
+            if (s.verb == "zone") ParseZone(a);
+        } else if (s.verb == "type") {
+            std::string path;
+            words >> path;
+            std::string t = rest();
+            if (path.empty()) fail("missing path");
+            s.args = {path, t};
+        } else if (s.verb == "expect") {
+            std::string path, what;
+            words >> path >> what;
+            if (path.empty() || what.empty()) fail("expect needs a path and a condition");
+            if (what == "text") s.args = {path, what, rest()};
+            else if (what == "active" || what == "inactive" || what == "interactable" || what == "not-interactable")
+                s.args = {path, what};
+            else fail("unknown condition '" + what + "'");
+        } else if (s.verb == "restart" || s.verb == "daub" || s.verb == "back") {
+            if (!rest().empty()) fail("takes no argument");
+        } else {
+            fail("unknown step '" + s.verb + "'");
+        }
+        steps.push_back(std::move(s));
+    }
+    return steps;
+}
+
+std::vector<engine::Node*> ScenarioRunner::FindAll(engine::Node* root, const std::string& path) {
+    std::vector<std::string> parts;
+    std::stringstream ss(path);
+    for (std::string p; std::getline(ss, p, '/');)
+        if (!p.empty()) parts.push_back(p);
+    std::vector<engine::Node*> current{root};
+    for (const std::string& name : parts) {
+        std::vector<engine::Node*> next;
+        for (engine::Node* base : current) {
+            // Depth-first walk of the descendants of `base`.
+            std::vector<engine::Node*> stack;
+            for (int i = base->ChildCount() - 1; i >= 0; --i) stack.push_back(base->Child(i));
+            while (!stack.empty()) {
+                engine::Node* n = stack.back();
+                stack.pop_back();
+                if (n->Name() == name && std::find(next.begin(), next.end(), n) == next.end()) next.push_back(n);
+                for (int i = n->ChildCount() - 1; i >= 0; --i) stack.push_back(n->Child(i));
+            }
+        }
+        current = std::move(next);
+        if (current.empty()) break;
+    }
+    if (parts.empty()) return {};
+    return current;
+}
+
+ScenarioRunner::ScenarioRunner(Options options, std::ostream& out)
+    : _options(std::move(options)), _out(out), _clock(std::make_unique<engine::VirtualClock>()) {}
+
+ScenarioRunner::~ScenarioRunner() = default;
+
+void ScenarioRunner::EnsureStarted() {
+    if (_app) return;
+    GameApp::Setup setup;
+    setup.options = _options;
+    setup.headless = true;
+    setup.virtualClock = _clock.get();
+    _app = std::make_unique<GameApp>(setup);
+    _app->Start();
+}
+
+void ScenarioRunner::RunFrame() { _app->Frame(_app->FixedDelta()); }
+
+void ScenarioRunner::RunFor(double seconds) {
+    double dt = _app->FixedDelta();
+    // Whole frames; a wait always runs at least one frame.
+    long frames = std::max<long>(1, static_cast<long>(seconds / dt + 0.5));
+    for (long i = 0; i < frames; ++i) RunFrame();
+}
+
+bool ScenarioRunner::Execute(const ScenarioStep& step, std::string& failure) {
+    const std::string& v = step.verb;
+    if (v == "clock") {
+        const std::string& a = step.args[0];
+        if (a[0] == '+') {
+            _clock->Advance(engine::TimeSpan::FromSeconds(ParseDuration(a.substr(1))));
+        } else {
+            auto when = engine::DateTime::ParseJson(a, *_clock);
+            if (!when) {
+                failure = "not an ISO date: " + a;
+                return false;
+            }
+            _clock->Set(*when);
+        }
+        return true;
+    }
+    if (v == "zone") {
+        _clock->SetOffsetMinutes(ParseZone(step.args[0]));
+        return true;
+    }
+    if (v == "restart") {
+        _app.reset();
+        EnsureStarted();
+        RunFrame();
+        return true;
+    }
+    EnsureStarted();
+    engine::Node* root = _app->Scene().Canvas();
+    if (v == "wait") {
+        RunFor(ParseDuration(step.args[0]));
+        return true;
+    }
+    if (v == "tap" || v == "tap?") {
+        auto nodes = FindAll(root, step.args[0]);
+        for (engine::Node* n : nodes) {
+            if (_app->Input().TapNode(n)) {
+                RunFrame();
+                return true;
+            }
+        }
+        if (v == "tap?") return true;
+        failure = nodes.empty() ? "no node matches" : std::to_string(nodes.size()) + " node(s) match but none would receive the tap";
+        return false;
+    }
+    if (v == "back") {
+        _app->Input().Back();
+        RunFrame();
+        return true;
+    }
+    if (v == "type") {
+        auto nodes = FindAll(root, step.args[0]);
+        for (engine::Node* n : nodes) {
+            if (_app->Input().TapNode(n)) {
+                _app->Input().TextInput(step.args[1]);
+                RunFrame();
+                return true;
+            }
+        }
+        failure = nodes.empty() ? "no node matches" : "no matching field would receive the tap";
+        return false;
+    }
+    if (v == "expect") {
+        auto nodes = FindAll(root, step.args[0]);
+        const std::string& what = step.args[1];
+        if (nodes.empty()) {
+            if (what == "inactive") return true;
+            failure = "no node matches";
+            return false;
+        }
+        auto any = [&](auto pred) { return std::any_of(nodes.begin(), nodes.end(), pred); };
+        bool ok = false;
+        if (what == "active") ok = any([](engine::Node* n) { return n->ActiveInHierarchy(); });
+        else if (what == "inactive") ok = !any([](engine::Node* n) { return n->ActiveInHierarchy(); });
+        else if (what == "interactable" || what == "not-interactable") {
+            bool inter = any([](engine::Node* n) {
+                auto* b = n->GetComponent<engine::Button>();
+                return n->ActiveInHierarchy() && b && b->IsInteractable();
+            });
+            ok = (what == "interactable") == inter;
+        } else if (what == "text") {
+            ok = any([&](engine::Node* n) { return IsTextNode(n, step.args[2]); });
+        }
+        if (!ok) {
+            std::string found;
+            for (engine::Node* n : nodes) {
+                if (!found.empty()) found += "; ";
+                found += n->Name() + (n->ActiveInHierarchy() ? " active" : " inactive");
+                if (auto* t = n->GetComponent<engine::Text>()) found += " text \"" + t->text + "\"";
+                if (auto* b = n->GetComponent<engine::Button>()) found += b->IsInteractable() ? " interactable" : " not-interactable";
+            }
+            failure = "found: " + found;
+        }
+        return ok;
+    }
+    if (v == "shot") {
+        if (!_app->SaveScreenshot(step.args[0], 540, 960)) {
+            failure = "could not write " + step.args[0];
+            return false;
+        }
+        return true;
+    }
+    if (v == "dump") {
+        auto& prefs = *engine::Ctx().prefs;
+        const std::string& key = step.args[0];
+        const std::string missing = "\x01";
+        std::string s = prefs.GetString(key, missing);
+        if (s != missing) _out << key << " = " << s << "\n";
+        else {
+            constexpr int kAbsent = -2147483647 - 1;
+            int i = prefs.GetInt(key, kAbsent);
+            if (i != kAbsent) _out << key << " = " << i << "\n";
+            else _out << key << " is absent\n";
+        }
+        _out.flush();
+        return true;
+    }
+    if (v == "daub") {
+        return DaubAll(failure);
+    }
+    failure = "unknown step";
+    return false;
+}
+
+int ScenarioRunner::Run(const std::vector<ScenarioStep>& steps) {
+    for (const ScenarioStep& s : steps) {
+        std::string failure;
+        bool ok = false;
+        try {
+            ok = Execute(s, failure);
+        } catch (const std::exception& e) {
+            failure = std::string("error: ") + e.what();
+        }
+        if (!ok) {
+            _out << "FAILED line " << s.line << ": " << s.text << "\n  " << failure << "\n";
+            _out.flush();
+            return 1;
+        }
+    }
+    _out << "OK: " << steps.size() << " steps held\n";
+    return 0;
+}
+
+int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o;
+    try {
+        o = ParseOptions(args, true);
+    } catch (const UsageError& e) {
+        err << "bingo run: " << e.what() << "\n";
+        return 2;
+    }
+    if (o.help) {
+        out << "usage: bingo run SCRIPT [--data-dir DIR] [--locale en|ru] [--seed N] [--ads POLICY]\n"
+               "Plays a scenario headless on virtual time; exits 0 when every step held, 1 otherwise.\n"
+               "POLICY: fill (default), nofill, late:SECONDS, fail-display, early-close.\n"
+               "Steps: wait SECONDS | tap PATH | tap? PATH | type PATH TEXT | clock +DURATION | clock ISO-DATE |\n"
+               "       zone +HH:MM | restart | expect PATH active|inactive|interactable|not-interactable |\n"
+               "       expect PATH text TEXT | shot FILE.png | dump KEY | daub | back\n";
+        return 0;
+    }
+    if (o.positional.size() != 1) {
+        err << "bingo run: expected one SCRIPT, got " << o.positional.size() << "\n";
+        return 2;
+    }
+    std::ifstream f(o.positional[0]);
+    if (!f) {
+        err << "bingo run: cannot read " << o.positional[0] << "\n";
+        return 2;
+    }
+    std::stringstream buf;
+    buf << f.rdbuf();
+    std::vector<ScenarioStep> steps;
+    try {
+        steps = ParseScenario(buf.str());
+    } catch (const UsageError& e) {
+        err << "bingo run: " << e.what() << "\n";
+        return 2;
+    }
+    ScenarioRunner runner(o, out);
+    return runner.Run(steps);
+}
+
+}  // namespace bingo
+
+namespace bingo {
+
+bool ScenarioRunner::DaubAll(std::string& failure) {
+    failure = "no bingo game to daub";
+    return false;
+}
+
+}  // namespace bingo

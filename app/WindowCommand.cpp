@@ -1,0 +1,64 @@
+#include "app/WindowCommand.h"
+
+#include <SDL.h>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "engine/FramePacer.h"
+#include "engine/FrameTime.h"
+#include "engine/Context.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Window.h"
+
+namespace bingo {
+
+int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o;
+    try {
+        o = ParseOptions(args, false);
+    } catch (const UsageError& e) {
+        err << "bingo: " << e.what() << "\n";
+        return 2;
+    }
+    if (o.help) {
+        out << "usage: bingo [--data-dir DIR] [--locale en|ru] [--seed N]\n"
+               "       bingo run SCRIPT [--data-dir DIR] [--locale en|ru] [--seed N] [--ads POLICY]\n"
+               "       bingo store get KEY | set KEY TEXT | set KEY --int N [--data-dir DIR]\n"
+               "       bingo generate --cards 1|2|4 [--games N] [--seed N]\n"
+               "Opens the game in a portrait window; Escape is the phone's back button.\n";
+        return 0;
+    }
+    if (!o.positional.empty()) {
+        err << "bingo: unknown command '" << o.positional[0] << "' (try --help)\n";
+        return 2;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        err << "bingo: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    int rc = 0;
+    try {
+        engine::Window::Options wo;
+        wo.assetsDir = std::string(BINGO_SOURCE_DIR) + "/assets";
+        engine::Window window(wo);
+        GameApp::Setup setup;
+        setup.options = o;
+        setup.headless = false;
+        setup.window = &window;
+        GameApp app(setup);
+        app.Start();
+        engine::RealFramePacer pacer;
+        while (window.PumpEvents(app.Input())) {
+            double dt = pacer.NextFrameDelta(*app.Context().time);
+            app.Frame(dt);
+        }
+    } catch (const std::exception& e) {
+        err << "bingo: " << e.what() << "\n";
+        rc = 1;
+    }
+    SDL_Quit();
+    return rc;
+}
+
+}  // namespace bingo
