@@ -1,5 +1,7 @@
 #include "app/PanelRegistry.h"
 
+#include "panels/debugads/DebugInterstitialAdPanel.h"
+#include "panels/debugads/DebugRewardedAdPanel.h"
 #include "panels/loading/LoadingPanel.h"
 
 namespace bingo {
@@ -9,6 +11,8 @@ namespace bingo {
 std::vector<UIPanelData> BuildPanelRegistry() {
     std::vector<UIPanelData> rows;
     rows.push_back({UIPanelID::Loading, false, &LoadingPanel::Template});
+    rows.push_back({UIPanelID::DebugInterstitialAd, true, &DebugInterstitialAdPanel::Template});
+    rows.push_back({UIPanelID::DebugRewardedAd, true, &DebugRewardedAdPanel::Template});
     return rows;
 }
 
