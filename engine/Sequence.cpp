@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/FrameTime.h"
 #include "engine/Tween.h"
 
 namespace engine {
@@ -56,10 +57,11 @@ void SequenceCore::Play(double from, double to) {
         for (size_t i = 0; i < _steps.size() && state == State::Playing; ++i) {
             Step& s = _steps[i];
             if (s.tween) {
-                if (to < s.start) continue;
-                const double t = std::min(to - s.start, s.tween->Span());
+                if (to + kTimeEpsilon < s.start) continue;
+                const double span = s.tween->Span();
+                const double t = to - s.start + kTimeEpsilon >= span ? span : std::max(0.0, to - s.start);
                 if (t != s.tween->LastT()) s.tween->Goto(t);
-            } else if (s.callback && from < s.start && s.start <= to) {
+            } else if (s.callback && from + kTimeEpsilon < s.start && s.start <= to + kTimeEpsilon) {
                 s.callback();
             }
         }

@@ -137,7 +137,8 @@ void TweenCore::LoseTarget() {
     targetLost = true;
     if (target && manager) manager->Untrack(this);
     target = nullptr;
-    Finish(false, true);
+    // A tween whose completion callback freed its node did complete.
+    Finish(_completeFired, true);
 }
 
 }  // namespace engine::detail

@@ -72,6 +72,24 @@ TEST(Routine, WaitsEndOnTheFirstFrameWhoseTimeSinceTheWaitReachesItsLength) {
     }
 }
 
+TEST(Routine, ARoutineStartedByABehaviourDuringAFrameWaitsAtLeastUntilTheNextFrame) {
+    VirtualFrames f;
+    long long nextAt = -1, zeroAt = -1, shortAt = -1;
+    f.onFrame = [&] {
+        if (f.time.frameCount != 5) return;
+        f.routines.Start(nullptr, WaitOnce(Wait::Next, 0, &f.time, &nextAt));
+        f.routines.Start(nullptr, WaitOnce(Wait::Seconds, 0, &f.time, &zeroAt));
+        f.routines.Start(nullptr, WaitOnce(Wait::Seconds, 0.02f, &f.time, &shortAt));
+    };
+    f.Step(5);
+    EXPECT_EQ(nextAt, -1);
+    EXPECT_EQ(zeroAt, -1);
+    f.Step(2);
+    EXPECT_EQ(nextAt, 6);
+    EXPECT_EQ(zeroAt, 6);
+    EXPECT_EQ(shortAt, 7);
+}
+
 TEST(Routine, StartRunsAtOnceUpToTheFirstWaitAndLaterWaitsFollowOnFromEachOther) {
     VirtualFrames f;
     std::vector<std::string> log;

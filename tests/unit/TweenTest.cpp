@@ -481,3 +481,14 @@ TEST(Tween, InvalidArgumentsAreRefused) {
     x.f.Step();
     EXPECT_THROW(s.AppendInterval(1), std::logic_error) << "a playing sequence takes no more steps";
 }
+
+TEST(Tween, ATweenWhoseCompletionFreesItsNodeStillCountsAsComplete) {
+    Fixture x;
+    Node* label = x.root.AddChild("Label");
+    TweenHandle rise = tween::LocalMoveY(label, 24, 0.5f);
+    rise.OnComplete([label] { label->Destroy(); });
+    x.f.Step(30);
+    EXPECT_EQ(x.root.Find("Label"), nullptr);
+    EXPECT_TRUE(rise.IsComplete());
+    x.f.Step(5);
+}
