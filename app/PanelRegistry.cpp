@@ -3,6 +3,17 @@
 #include "panels/debugads/DebugInterstitialAdPanel.h"
 #include "panels/debugads/DebugRewardedAdPanel.h"
 #include "panels/loading/LoadingPanel.h"
+#include "game/guide/GuideExtraRewardPanel.h"
+#include "game/guide/GuidePanel.h"
+#include "panels/firsttime/FirstTimeRewardPanel.h"
+#include "panels/guide/GuidePanel.h"
+#include "panels/leavegame/LeaveGamePanel.h"
+#include "panels/levelinfo/LevelInfoPanel.h"
+#include "panels/rateus/RateUsPanel.h"
+#include "panels/settings/SettingsPanel.h"
+#include "panels/terms/TermsOfUseAcceptPanel.h"
+#include "panels/terms/TermsOfUsePanel.h"
+#include "panels/tutorial/TutorialPanel.h"
 
 namespace bingo {
 
@@ -13,6 +24,17 @@ std::vector<UIPanelData> BuildPanelRegistry() {
     rows.push_back({UIPanelID::Loading, false, &LoadingPanel::Template});
     rows.push_back({UIPanelID::DebugInterstitialAd, true, &DebugInterstitialAdPanel::Template});
     rows.push_back({UIPanelID::DebugRewardedAd, true, &DebugRewardedAdPanel::Template});
+    rows.push_back({UIPanelID::Settings, true, &SettingsPanel::Template});
+    rows.push_back({UIPanelID::Tutorial, false, &TutorialPanel::Template});
+    rows.push_back({UIPanelID::FirstTimeReward, true, &FirstTimeRewardPanel::Template});
+    rows.push_back({UIPanelID::RateUs, true, &RateUsPanel::Template});
+    rows.push_back({UIPanelID::TermsOfUse, true, &TermsOfUsePanel::Template});
+    rows.push_back({UIPanelID::LeaveGame, true, &LeaveGamePanel::Template});
+    rows.push_back({UIPanelID::Guide, true, &help::GuidePanel::Template});
+    rows.push_back({UIPanelID::GuideMasked, false, &guide::GuidePanel::Template});
+    rows.push_back({UIPanelID::GuideExtraReward, true, &GuideExtraRewardPanel::Template});
+    rows.push_back({UIPanelID::TermsOfUseAccept, false, &TermsOfUseAcceptPanel::Template});
+    rows.push_back({UIPanelID::LevelInfo, true, &LevelInfoPanel::Template});
     return rows;
 }
 

@@ -1,0 +1,50 @@
+#include "panels/levelinfo/LevelInfoPanel.h"
+
+#include "core/AudioManagerExtensions.h"
+#include "core/GameManager.h"
+#include "core/ui/Palette.h"
+#include "core/ui/UIManager.h"
+#include "engine/LocalizedText.h"
+#include "game/guide/PopupKit.h"
+
+namespace bingo {
+
+UIBasePanel* LevelInfoPanel::Template(engine::Node* root) {
+    PopupKit::Backdrop(root);
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {900, 1000});
+    PopupKit::Picture(window, "Badge", "art/star.svg", {0, 250}, {380, 380});
+    auto* level =
+        PopupKit::Label(window, "TitleLevelText", "LevelInfo.title", {0, 250}, {360, 140}, 80, Palette::TextDark, true);
+    level->wrap = false;
+    PopupKit::Label(window, "Body", "LevelInfo.body", {0, -60}, {760, 200}, 44, Palette::TextLight);
+    engine::Button* play =
+        PopupKit::Button(window, "PlayGameButton", "LevelInfo.play", {0, -320}, {600, 170}, Palette::Accent);
+    engine::Button* close = PopupKit::CloseButton(window);
+
+    auto* panel = root->AddComponent<LevelInfoPanel>();
+    panel->WindowRoot = window;
+    panel->CloseButton = close;
+    panel->PlayGameButton = play;
+    panel->TitleLevelText = level;
+    return panel;
+}
+
+void LevelInfoPanel::Awake() {
+    UIBasePanel::Awake();
+    if (CloseButton) AddClickListenerWithSound(CloseButton, [this] { UIManager::Instance->HidePanel(this); });
+    if (PlayGameButton)
+        AddClickListenerWithSound(PlayGameButton, [this] {
+            UIManager::Instance->HidePanel(this);
+            UIManager::Instance->SendMessage(UIPanelID::LevelInfo, UIPanelID::Main, {});
+        });
+}
+
+void LevelInfoPanel::BeforeShowAnimation(const PanelArgs& args) {
+    UIBasePanel::BeforeShowAnimation(args);
+    const GameManager* game = GameManager::Instance;
+    if (!TitleLevelText || !game) return;
+    if (auto* localized = TitleLevelText->GetNode()->GetComponent<engine::LocalizedText>())
+        localized->SetVariable("0", game->GameData.Level);
+}
+
+}  // namespace bingo
