@@ -72,14 +72,14 @@ NextFrame::NextFrame() { request.kind = detail::WaitKind::NextFrame; }
 
 WaitForEndOfFrame::WaitForEndOfFrame() { request.kind = detail::WaitKind::EndOfFrame; }
 
-WaitUntil::WaitUntil(std::function<bool()> condition) {
+WaitUntil::WaitUntil(std::function<bool()> condition, int) {
     if (!condition) throw std::invalid_argument("WaitUntil: empty condition");
     request.kind = detail::WaitKind::Condition;
     request.condition = std::move(condition);
     request.resumeWhen = true;
 }
 
-WaitWhile::WaitWhile(std::function<bool()> condition) {
+WaitWhile::WaitWhile(std::function<bool()> condition, int) {
     if (!condition) throw std::invalid_argument("WaitWhile: empty condition");
     request.kind = detail::WaitKind::Condition;
     request.condition = std::move(condition);
@@ -231,14 +231,18 @@ void RoutineScheduler::Update() {
         RoutineTask& t = *_tasks[i];
         if (!t.alive || t.running > 0) continue;
         bool due = false;
+        ++t.running;  // a condition that stops its own routine must not free itself mid-call
         try {
             due = IsDue(t);
         } catch (const std::exception& e) {
             Log::Error(std::string("Routine stopped by an error in its wait condition: ") + e.what());
-            Destroy(t);
-            continue;
+            t.stopRequested = true;
         } catch (...) {
             Log::Error("Routine stopped by an unknown error in its wait condition");
+            t.stopRequested = true;
+        }
+        --t.running;
+        if (t.stopRequested) {
             Destroy(t);
             continue;
         }

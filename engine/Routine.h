@@ -18,6 +18,15 @@
 // its frame is destroyed and its locals' destructors run. Components whose routines must
 // end when they are disabled call StopAll(this) from OnDisable. An exception escaping a
 // routine ends it with an error line in the log.
+//
+// Compiler caveat (g++ 12): a lambda written inside a co_await expression is destroyed
+// twice. That is harmless when it captures only pointers, references and numbers
+// (`co_await WaitUntil([this] { return !_isPause; })`), but a double free when it holds a
+// string, a shared pointer, a std::function or a handle by value. Such a lambda must be
+// named first (`auto ready = [...] {...}; co_await WaitUntil(ready);`); WaitUntil and
+// WaitWhile refuse the unsafe form at compile time, and the same rule holds for lambdas
+// inside any other co_await expression (for instance a callback set on a tween that is
+// created inside WaitForTween(...)).
 #pragma once
 #include <coroutine>
 #include <cstdint>
@@ -53,6 +62,14 @@ struct WaitRequest {
 
 // Base of every awaitable a routine may co_await.
 struct RoutineWait {};
+
+// A wait condition that can be handed over inside a co_await expression: a named
+// callable (an lvalue), a std::function, or a temporary whose destruction does nothing.
+template <class F>
+concept ConditionSafeToAwait =
+    std::is_invocable_r_v<bool, std::remove_cvref_t<F>&> &&
+    (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>> ||
+     std::is_same_v<std::remove_cvref_t<F>, std::function<bool()>>);
 
 }  // namespace detail
 
@@ -152,13 +169,23 @@ struct WaitForEndOfFrame : detail::RoutineWaitBase {
 };
 // Until the condition holds, checked at once and then once a frame.
 struct WaitUntil : detail::RoutineWaitBase {
-    explicit WaitUntil(std::function<bool()> condition);
+    template <class F>
+        requires detail::ConditionSafeToAwait<F>
+    explicit WaitUntil(F&& condition) : WaitUntil(std::function<bool()>(std::forward<F>(condition)), 0) {}
     bool await_ready() const { return request.condition(); }
+
+private:
+    WaitUntil(std::function<bool()> condition, int);
 };
 // While the condition holds, checked at once and then once a frame.
 struct WaitWhile : detail::RoutineWaitBase {
-    explicit WaitWhile(std::function<bool()> condition);
+    template <class F>
+        requires detail::ConditionSafeToAwait<F>
+    explicit WaitWhile(F&& condition) : WaitWhile(std::function<bool()>(std::forward<F>(condition)), 0) {}
     bool await_ready() const { return !request.condition(); }
+
+private:
+    WaitWhile(std::function<bool()> condition, int);
 };
 // Until the tween has completed or been killed (no wait for an empty or ended handle).
 struct WaitForTween : detail::RoutineWaitBase {

@@ -54,23 +54,28 @@ double SequenceCore::Position(int loop, double local) const {
 
 void SequenceCore::Play(double from, double to) {
     if (to >= from) {
+        // Steps and callbacks are held by local copies while they run: a callback may
+        // kill this sequence, which drops its steps.
         for (size_t i = 0; i < _steps.size() && state == State::Playing; ++i) {
-            Step& s = _steps[i];
+            const Step& s = _steps[i];
             if (s.tween) {
                 if (to + kTimeEpsilon < s.start) continue;
-                const double span = s.tween->Span();
+                const std::shared_ptr<TweenCore> step = s.tween;
+                const double span = step->Span();
                 const double t = to - s.start + kTimeEpsilon >= span ? span : std::max(0.0, to - s.start);
-                if (t != s.tween->LastT()) s.tween->Goto(t);
+                if (t != step->LastT()) step->Goto(t);
             } else if (s.callback && from + kTimeEpsilon < s.start && s.start <= to + kTimeEpsilon) {
-                s.callback();
+                const std::function<void()> callback = s.callback;
+                callback();
             }
         }
     } else {
-        for (size_t i = _steps.size(); i-- > 0 && state == State::Playing;) {
-            Step& s = _steps[i];
+        for (size_t i = _steps.size(); i-- > 0 && state == State::Playing && i < _steps.size();) {
+            const Step& s = _steps[i];
             if (!s.tween || s.tween->LastT() < 0) continue;
-            const double t = std::clamp(to - s.start, 0.0, s.tween->Span());
-            if (t != s.tween->LastT()) s.tween->Goto(t);
+            const std::shared_ptr<TweenCore> step = s.tween;
+            const double t = std::clamp(to - s.start, 0.0, step->Span());
+            if (t != step->LastT()) step->Goto(t);
         }
     }
 }

@@ -189,7 +189,8 @@ detail::TweenCore& TweenHandle::Checked() const {
 bool TweenHandle::IsActive() const { return _core && _core->IsActive(); }
 bool TweenHandle::IsComplete() const { return _core && _core->state == detail::TweenCore::State::Completed; }
 void TweenHandle::Kill(bool complete) const {
-    if (_core) _core->Kill(complete);
+    // Held locally: a completion callback may overwrite the handle this is called on.
+    if (std::shared_ptr<detail::TweenCore> core = _core) core->Kill(complete);
 }
 float TweenHandle::Duration() const { return _core ? _core->duration : 0.f; }
 const Node* TweenHandle::Target() const { return _core ? _core->target : nullptr; }

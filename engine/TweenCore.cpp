@@ -38,7 +38,7 @@ void TweenCore::Goto(double t) {
     if (!started) {
         started = true;
         Startup();
-        if (onStart) onStart();
+        Invoke(onStart);
         if (state != State::Playing) return;
     }
     const int n = EffectiveLoops();
@@ -60,15 +60,15 @@ void TweenCore::Goto(double t) {
     Render(loop, local);
     _lastT = t;
     if (state != State::Playing) return;
-    if (onUpdate) onUpdate();
+    Invoke(onUpdate);
     const int passed = atEnd ? n : loop;
     while (_loopsDone < passed && state == State::Playing) {
         ++_loopsDone;
-        if (onStepComplete) onStepComplete();
+        Invoke(onStepComplete);
     }
     if (atEnd && !_completeFired && state == State::Playing) {
         _completeFired = true;
-        if (onComplete) onComplete();
+        Invoke(onComplete);
     }
 }
 
@@ -83,7 +83,7 @@ void TweenCore::GotoEnd() {
     if (!started) {
         started = true;
         Startup();
-        if (onStart) onStart();
+        Invoke(onStart);
         if (state != State::Playing) return;
     }
     const double tt = std::max(0.0, _lastT - delay);
@@ -92,11 +92,11 @@ void TweenCore::GotoEnd() {
     Render(loop, duration);
     _lastT = delay + (whole + 1) * duration;
     if (state != State::Playing) return;
-    if (onUpdate) onUpdate();
-    if (state == State::Playing && onStepComplete) onStepComplete();
+    Invoke(onUpdate);
+    if (state == State::Playing) Invoke(onStepComplete);
     if (!_completeFired && state == State::Playing) {
         _completeFired = true;
-        if (onComplete) onComplete();
+        Invoke(onComplete);
     }
 }
 
@@ -129,7 +129,18 @@ void TweenCore::Finish(bool completed, bool silent) {
     OnFinished(completed, silent);
     auto kill = std::move(onKill);
     onStart = onUpdate = onStepComplete = onComplete = onKill = nullptr;
+    _callbacksDropped = true;
     if (kill && !silent) kill();
+}
+
+void TweenCore::Invoke(std::function<void()>& slot) {
+    if (!slot) return;
+    // The callback runs from a local copy of the slot: killing the tween (which drops its
+    // callbacks) or setting a new callback from inside it cannot destroy it mid-call.
+    std::function<void()> f = std::move(slot);
+    slot = nullptr;
+    f();
+    if (!slot && !_callbacksDropped) slot = std::move(f);
 }
 
 void TweenCore::LoseTarget() {

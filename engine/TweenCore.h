@@ -85,11 +85,14 @@ protected:
     virtual void OnFinished(bool /*completed*/, bool /*silent*/) {}
     void ResetPlayhead();
     bool TargetUsable();
+    // Runs a callback so that it may kill its tween or replace itself while it runs.
+    void Invoke(std::function<void()>& slot);
 
     double _lastT = -1;  // last timeline time rendered (-1: never)
     int _loopsDone = 0;  // loops whose end was passed
     bool _completeFired = false;
     bool _finishing = false;
+    bool _callbacksDropped = false;
 };
 
 }  // namespace detail

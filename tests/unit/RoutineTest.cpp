@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "VirtualFrames.h"
@@ -317,4 +319,40 @@ TEST(Routine, RoutinesStartedByARoutineRunAtOnceAndOnTheirOwn) {
 TEST(Routine, StartRejectsAnEmptyRoutine) {
     VirtualFrames f;
     EXPECT_THROW(f.routines.Start(nullptr, Routine{}), std::invalid_argument);
+}
+
+TEST(Routine, AConditionMayStopItsOwnRoutine) {
+    VirtualFrames f;
+    RoutineHandle h;
+    bool gone = false;
+    int after = 0;
+    auto body = [](engine::RoutineScheduler* s, RoutineHandle* self, bool* gone, int* after) -> Routine {
+        Guard g{gone};
+        const std::string big(64, 'y');
+        auto stopSelf = [s, self, big] {
+            s->Stop(*self);
+            return false;
+        };
+        co_await WaitUntil(stopSelf);
+        ++*after;
+    };
+    h = f.routines.Start(nullptr, body(&f.routines, &h, &gone, &after));
+    f.Step(3);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(after, 0);
+    EXPECT_FALSE(f.routines.IsRunning(h));
+}
+
+TEST(Routine, ConditionsThatTheCompilerWouldDestroyTwiceInsideAnAwaitAreRefused) {
+    const std::string text = "ready";
+    auto holdsAString = [text] { return !text.empty(); };
+    auto holdsAPointer = [p = &text] { return !p->empty(); };
+    using Unsafe = decltype(holdsAString);
+    using Safe = decltype(holdsAPointer);
+    static_assert(!std::is_constructible_v<WaitUntil, Unsafe>, "a temporary lambda holding a string");
+    static_assert(!std::is_constructible_v<WaitWhile, Unsafe>);
+    static_assert(std::is_constructible_v<WaitUntil, Unsafe&>, "the same lambda, named");
+    static_assert(std::is_constructible_v<WaitUntil, Safe>, "a temporary lambda holding a pointer");
+    static_assert(std::is_constructible_v<WaitWhile, std::function<bool()>>);
+    SUCCEED();
 }

@@ -492,3 +492,30 @@ TEST(Tween, ATweenWhoseCompletionFreesItsNodeStillCountsAsComplete) {
     EXPECT_TRUE(rise.IsComplete());
     x.f.Step(5);
 }
+
+TEST(Tween, CallbacksMayKillOrReplaceTheirOwnTweenWhileTheyRun) {
+    Fixture x;
+    const std::string label(64, 'x');  // a capture big enough to live on the heap
+    TweenHandle fade;
+    int firstDone = 0, secondDone = 0;
+    fade = tween::Fade(x.group, 0, 0.25f).OnComplete([&, label] {
+        fade.Kill();  // a panel clearing its tweens from a completion
+        fade = tween::Fade(x.group, 1, 0.25f).OnComplete([&] { ++secondDone; });
+        firstDone += static_cast<int>(label.size());
+    });
+    int stops = 0;
+    Sequence s = tween::NewSequence();
+    s.Append(tween::AnchorPosX(x.node, 10, 0.25f))
+        .AppendCallback([&s, &stops, label] {
+            ++stops;
+            s.Kill();
+        })
+        .Append(tween::AnchorPosX(x.node, 99, 0.25f));
+    x.f.Step(60);
+    EXPECT_EQ(firstDone, 64);
+    EXPECT_EQ(secondDone, 1);
+    EXPECT_EQ(x.group->alpha, 1);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(s.IsActive());
+    EXPECT_NEAR(x.node->rect.anchoredPosition.x, 10, 1e-4f) << "steps after the kill never play";
+}
