@@ -1,6 +1,7 @@
 #include "app/Bootstrap.h"
 
 #include "app/PanelRegistry.h"
+#include "core/AdsManager.h"
 #include "core/AnalyticsManager.h"
 #include "core/AudioManager.h"
 #include "core/GameConfiguration.h"
@@ -19,12 +20,11 @@ Singletons::~Singletons() {
     // The reverse of the creation order.
     game.reset();
     analytics.reset();
+    ads.reset();
     audio.reset();
     ui.reset();
     configuration.reset();
 }
-
-void Singletons::BeforeFrame() {}
 
 std::unique_ptr<Singletons> CreateSingletons(engine::Context& context, const Options&) {
     auto s = std::make_unique<Singletons>();
@@ -33,6 +33,8 @@ std::unique_ptr<Singletons> CreateSingletons(engine::Context& context, const Opt
         engine::Log::Error("Design data could not be read; the game runs on defaults");
     s->ui = std::make_unique<UIManager>(context.scene->Canvas(), BuildPanelRegistry());
     s->audio = std::make_unique<AudioManager>(AudioManager::LoadClips(*context.audio, context.soundsDir));
+    s->ads = std::make_unique<AdsManager>();
+    s->ads->Start();
     s->analytics = std::make_unique<AnalyticsManager>();
     s->game = std::make_unique<GameManager>();
     return s;

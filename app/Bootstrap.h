@@ -14,18 +14,18 @@ namespace bingo {
 class GameConfiguration;
 class UIManager;
 class AudioManager;
+class AdsManager;
 class AnalyticsManager;
 class GameManager;
 
 struct Singletons {
     Singletons();
     ~Singletons();
-    // Work done at the start of each frame (the ad network's events).
-    void BeforeFrame();
 
     std::unique_ptr<GameConfiguration> configuration;
     std::unique_ptr<UIManager> ui;
     std::unique_ptr<AudioManager> audio;
+    std::unique_ptr<AdsManager> ads;
     std::unique_ptr<AnalyticsManager> analytics;
     std::unique_ptr<GameManager> game;
 };

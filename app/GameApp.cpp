@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/Bootstrap.h"
+#include "engine/AdNetwork.h"
 #include "engine/Attribution.h"
 #include "engine/Audio.h"
 #include "engine/Browser.h"
@@ -21,6 +22,7 @@
 #include "engine/Renderer.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/SimulatedAdNetwork.h"
 #include "engine/TweenManager.h"
 #include "engine/Window.h"
 
@@ -53,6 +55,7 @@ struct GameApp::Impl {
     std::unique_ptr<engine::Browser> browser;
     engine::Gyroscope gyroscope;
     std::unique_ptr<engine::AttributionService> attribution;
+    std::unique_ptr<engine::AdNetwork> ads;
     std::unique_ptr<Singletons> singletons;
 };
 
@@ -85,6 +88,8 @@ GameApp::GameApp(Setup setup) : _impl(std::make_unique<Impl>()) {
     c.gyroscope = &m.gyroscope;
     m.attribution = std::make_unique<engine::FileAttribution>(c.dataDir + "/analytics.jsonl", *c.clock);
     c.attribution = m.attribution.get();
+    m.ads = std::make_unique<engine::SimulatedAdNetwork>(engine::ParseAdPolicy(o.ads), m.setup.headless);
+    c.ads = m.ads.get();
     if (o.seed) engine::Random::SetMasterSeed(*o.seed);
     if (m.setup.window) m.setup.window->Attach(&m.scene);
     else m.scene.viewport.pixelRect = {0, 0, m.scene.viewport.canvasSize.x, m.scene.viewport.canvasSize.y};
@@ -116,7 +121,7 @@ void GameApp::Frame(double unscaledDelta) {
     m.time.BeginFrame(unscaledDelta);
     // Headless runs keep the device clock in step with the frames.
     if (m.setup.virtualClock) m.setup.virtualClock->Advance(engine::TimeSpan::FromSeconds(unscaledDelta));
-    if (m.singletons) m.singletons->BeforeFrame();
+    m.ads->Update();
     m.scene.UpdateBehaviours();
     m.tweens.Update();
     m.routines.Update();

@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/PrefsStore.h"
 #include "engine/Scene.h"
+#include "engine/SimulatedAdNetwork.h"
 
 namespace bingo {
 namespace {
@@ -305,6 +306,12 @@ int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, 
     try {
         o = ParseOptions(args, true);
     } catch (const UsageError& e) {
+        err << "bingo run: " << e.what() << "\n";
+        return 2;
+    }
+    try {
+        engine::ParseAdPolicy(o.ads);
+    } catch (const std::invalid_argument& e) {
         err << "bingo run: " << e.what() << "\n";
         return 2;
     }
