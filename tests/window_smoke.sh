@@ -10,6 +10,9 @@ Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xpid=$!
 trap 'kill $xpid 2>/dev/null; rm -rf "$data"' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${disp#:}" ] && break; sleep 0.1; done
+# The X and D-Bus client libraries keep allocations to the end of the process; leaks are
+# checked by the headless tests, which run the same game code without them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 DISPLAY=$disp SDL_AUDIODRIVER=dummy "$bin" --data-dir "$data" &
 gpid=$!
 sleep 4
