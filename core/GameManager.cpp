@@ -10,6 +10,7 @@
 #include "core/AnalyticsManager.h"
 #include "core/AudioManager.h"
 #include "core/GameConfiguration.h"
+#include "core/ui/RewardFlights.h"
 #include "core/ui/UIManager.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
@@ -80,7 +81,7 @@ int* MissionField(GameData& data, MissionRewardID id) {
 
 }  // namespace
 
-GameManager::GameManager() {
+GameManager::GameManager() : _flights(std::make_unique<RewardFlights>(TakeRewardEffectPoolSize, FlyTime)) {
     Instance = this;
     if (engine::FrameTime* time = engine::Ctx().time) {
         if (GameConfiguration::Instance) time->targetFrameRate = GameConfiguration::Instance->TargetFPS;
@@ -278,8 +279,20 @@ void GameManager::DebugAddBalance(RewardID id, int value) {
     Instance->AddBalance(id, value, true);
 }
 
-void GameManager::PrepareTakeRewardEffectPool() {
-    // The reward-flight pool is built by the flights once they are wired in.
+void GameManager::PrepareTakeRewardEffectPool() { _flights->PrepareTakeRewardEffectPool(); }
+
+void GameManager::TakeRewardTrail(RewardID id, engine::Node* from, engine::Node* to, int count, float deltaSizeMul,
+                                  float spray, std::function<void()> callback, bool useScale) {
+    _flights->TakeRewardTrail(id, from, to, count, deltaSizeMul, spray, std::move(callback), useScale);
+}
+
+void GameManager::TakeRewardEffect(RewardID id, engine::Node* parent, int count) {
+    _flights->TakeRewardEffect(id, parent, count);
+}
+
+engine::Sequence GameManager::FlyEffect(ExtraType id, engine::Node* parent, engine::Node* from, engine::Node* to,
+                                        float time) {
+    return _flights->FlyEffect(id, parent, from, to, time);
 }
 
 }  // namespace bingo

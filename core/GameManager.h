@@ -1,12 +1,18 @@
 // The economy's centre: owns the player record, books and reads balances, charges
 // tickets for games, runs the start-up resets and answers which features are open.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/GameData.h"
 #include "core/Types.h"
 #include "engine/Event.h"
+#include "engine/Tween.h"
+
+namespace engine {
+class Node;
+}
 
 namespace bingo {
 
@@ -84,15 +90,24 @@ public:
 
     static void DebugAddBalance(RewardID id, int value);
 
-    // Reward flights: the pool of flying reward icons is made ready at loading end.
+    // Reward flights: icons flying to the balances, "+N" labels and extra-reward icons.
+    // Their templates are set on Flights() when the scene is built.
+    RewardFlights& Flights() { return *_flights; }
+    // Makes the pool of flying icons; run once, at loading end.
     void PrepareTakeRewardEffectPool();
-    RewardFlights* Flights() const { return _flights.get(); }
+    // Flies `count` icons of `id` from `from` to `to`; `callback` runs when the first lands.
+    void TakeRewardTrail(RewardID id, engine::Node* from, engine::Node* to, int count, float deltaSizeMul, float spray,
+                         std::function<void()> callback, bool useScale);
+    // Pops a "+count" label with the icon of `id` over `parent`.
+    void TakeRewardEffect(RewardID id, engine::Node* parent, int count);
+    // Flies one extra-reward icon from `from` to `to` inside `parent`; the caller may wait for it.
+    engine::Sequence FlyEffect(ExtraType id, engine::Node* parent, engine::Node* from, engine::Node* to, float time);
 
 private:
     void LoadGameData();
     void StartNewPlayer();
 
-    std::shared_ptr<RewardFlights> _flights;
+    std::unique_ptr<RewardFlights> _flights;
 };
 
 }  // namespace bingo
