@@ -1,5 +1,6 @@
 #include "app/PanelRegistry.h"
 
+#include "game/bingo/BingoGamePanel.h"
 #include "panels/debugads/DebugInterstitialAdPanel.h"
 #include "panels/debugads/DebugRewardedAdPanel.h"
 #include "panels/loading/LoadingPanel.h"
@@ -35,6 +36,7 @@ std::vector<UIPanelData> BuildPanelRegistry() {
     rows.push_back({UIPanelID::GuideExtraReward, true, &GuideExtraRewardPanel::Template});
     rows.push_back({UIPanelID::TermsOfUseAccept, false, &TermsOfUseAcceptPanel::Template});
     rows.push_back({UIPanelID::LevelInfo, true, &LevelInfoPanel::Template});
+    rows.push_back({UIPanelID::Game, false, &BingoGamePanel::Template});
     return rows;
 }
 

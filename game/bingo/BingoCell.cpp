@@ -1,0 +1,167 @@
+#include "game/bingo/BingoCell.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/GameConfiguration.h"
+#include "core/ui/Palette.h"
+#include "engine/Log.h"
+
+namespace bingo {
+
+using engine::Node;
+
+namespace {
+
+// ---- look of a cell (sizes are fractions of the cell, so one template fits every card)
+constexpr float kPlateInset = 0.04f;         // gap between neighbouring plates
+constexpr float kPlateCorner = 0.16f;        // corner radius
+constexpr float kIconSize = 0.72f;           // the icon's side, of the cell's smaller side
+constexpr float kNumberHeight = 0.62f;       // the number's font size, of the cell's height
+constexpr float kNumberOutline = 0.045f;
+constexpr float kOpenRewardIconAlpha = 0.55f;
+constexpr float kClickEffectLength = 0.3f;   // the tap's squash
+constexpr float kClickEffectSquash = 0.12f;
+
+// The cell's size: the one its card's grid gives its cells.
+engine::Vec2 CellSize(const Node& parent) {
+    if (const auto* grid = parent.GetComponent<engine::GridLayoutGroup>()) return grid->cellSize;
+    return {100, 100};
+}
+
+}  // namespace
+
+BingoCell* BingoCell::Template(Node* parent) {
+    Node* node = parent->AddChild("Cell");
+    const bool wasActive = node->ActiveSelf();
+    node->SetActive(false);  // the component below wakes with its fields set
+    const engine::Vec2 size = CellSize(*parent);
+    node->SetSize(size);
+
+    Node* plateNode = node->AddChild("Plate");
+    plateNode->Stretch();
+    plateNode->rect.sizeDelta = {-size.x * kPlateInset * 2, -size.y * kPlateInset * 2};
+    auto* plate = plateNode->AddComponent<engine::Image>();
+    plate->color = Palette::Cell;
+    plate->cornerRadius = std::min(size.x, size.y) * kPlateCorner;
+    plate->outlineWidth = 2;
+    plate->outlineColor = Palette::CardFrame;
+    plate->raycastTarget = true;
+
+    Node* iconNode = node->AddChild("CellRewardIcon");
+    const float iconSide = std::min(size.x, size.y) * kIconSize;
+    iconNode->SetSize({iconSide, iconSide});
+    auto* icon = iconNode->AddComponent<engine::Image>();
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
+    iconNode->SetActive(false);
+
+    Node* textNode = node->AddChild("CellText");
+    textNode->Stretch();
+    auto* text = textNode->AddComponent<engine::Text>();
+    text->fontSize = size.y * kNumberHeight;
+    text->bold = true;
+    text->wrap = false;
+    text->color = BLINK_FROM;
+    text->outlineWidth = size.y * kNumberOutline;
+    text->outlineColor = Palette::Cell;
+
+    node->AddComponent<engine::Button>()->pressedScale = 0.92f;
+    auto* animator = node->AddComponent<engine::Animator>();
+    animator->clips.push_back({"Idle", 0.f, false, nullptr});
+    animator->clips.push_back({CLICK_EFFECT_STATE, kClickEffectLength, false, [](Node& n, float t) {
+                                   const float k = 1 - kClickEffectSquash * std::sin(3.14159265f * t / kClickEffectLength);
+                                   n.rect.localScale = {k, k, 1};
+                               }});
+
+    auto* cell = node->AddComponent<BingoCell>();
+    cell->CellText = text;
+    cell->CellRewardIcon = icon;
+    cell->CellBackground = plate;
+    cell->BackgroundColor = Palette::Cell;
+    cell->MarkedBackgroundColor = Palette::CellDrawn;
+    cell->OpenRewardIconAlpha = kOpenRewardIconAlpha;
+    node->SetActive(wasActive);
+    return cell;
+}
+
+void BingoCell::Awake() {
+    _animator = GetNode()->GetComponent<engine::Animator>();
+    if (auto* button = GetNode()->GetComponent<engine::Button>()) button->onClick += [this] { OnClick(); };
+}
+
+void BingoCell::OnDestroy() { StopBlink(); }
+
+void BingoCell::UpdateCell(const BingoCellData& cellData) {
+    engine::Log::Debug("Update Cell Start [" + std::string(ToString(cellData.RewardType)) + "]");
+    const bool wasMarked = _cellData.IsMarked;
+    _cellData = cellData;
+    if (wasMarked) _cellData.IsMarked = true;
+
+    const GameConfiguration* config = GameConfiguration::Instance;
+    if (_cellData.IsChecked) {
+        if (CellText) CellText->GetNode()->SetActive(false);
+        if (CellRewardIcon) {
+            CellRewardIcon->GetNode()->SetActive(true);
+            CellRewardIcon->color.a = 1;
+            if (_cellData.Locked != LockType::None) {
+                CellRewardIcon->sprite = config ? config->GetCellLockIconData(_cellData.Locked).Icon : "";
+                CellRewardIcon->GetNode()->rect.localScale = LOCK_ICON_SCALE;
+            } else {
+                CellRewardIcon->sprite = config ? config->BingoClosedCellIcon : "";
+                CellRewardIcon->GetNode()->rect.localScale = {1, 1, 1};
+            }
+        }
+        if (CellBackground) CellBackground->color = BackgroundColor;
+    } else {
+        if (CellText) {
+            CellText->GetNode()->SetActive(true);
+            CellText->text = std::to_string(_cellData.Number);
+        }
+        if (_cellData.RewardType == RewardID::Empty) {
+            if (CellRewardIcon) CellRewardIcon->GetNode()->SetActive(false);
+            return;
+        }
+        if (CellRewardIcon) {
+            CellRewardIcon->GetNode()->SetActive(true);
+            CellRewardIcon->sprite = config ? config->GetBalanceItem(_cellData.RewardType).Icon : "";
+            CellRewardIcon->GetNode()->rect.localScale = {1, 1, 1};
+            CellRewardIcon->color.a = OpenRewardIconAlpha;
+        }
+    }
+    engine::Log::Debug("Update Cell End");
+}
+
+void BingoCell::Mark() {
+    _cellData.IsMarked = true;
+    StopBlink();
+    if (CellBackground && !_cellData.IsChecked) CellBackground->color = MarkedBackgroundColor;
+    if (!CellText) return;
+    CellText->color = BLINK_FROM;
+    _tween = engine::tween::Tint(CellText, BLINK_TO, BLINK_DURATION)
+                 .SetEase(engine::Ease::Linear)
+                 .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void BingoCell::Unmark() {
+    StopBlink();
+    _cellData.IsMarked = false;
+    if (CellText) CellText->color = BLINK_FROM;
+    if (CellBackground) CellBackground->color = BackgroundColor;
+}
+
+void BingoCell::StopBlink() {
+    if (_tween.IsValid()) _tween.Kill();
+    _tween = {};
+}
+
+void BingoCell::OnClick() {
+    engine::Log::Debug(std::string("OnCellClicked is Null: ") + (OnCellClicked ? "False" : "True"));
+    engine::Log::Debug("Cell Data: " + _cellData.ToString());
+    if (!_cellData.IsMarked || _cellData.IsChecked || _cellData.Locked != LockType::None) return;
+    Unmark();
+    if (_animator) _animator->Play(CLICK_EFFECT_STATE);
+    if (OnCellClicked) OnCellClicked(this, _cellData);
+}
+
+}  // namespace bingo

@@ -1,0 +1,287 @@
+// The screen one bingo game is played in: deals the cards (or the tutorial card), runs
+// the intro, draws a ball every few seconds, closes tapped cells and pays their rewards,
+// finds bingos for the lucky wheel, and runs the extra-reward bar, the key bar, the gift
+// balloon and the game-over sequence.
+#pragma once
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/GameConfigurationRows.h"
+#include "core/Types.h"
+#include "core/ui/UIBasePanel.h"
+#include "game/bingo/BingoBall.h"
+#include "game/bingo/BingoCell.h"
+#include "game/bingo/BingoTicket.h"
+#include "game/bingo/BingoTypes.h"
+#include "engine/Audio.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+
+namespace bingo {
+
+class AnimationCallback;
+
+enum class BingoGameState : int { Unknow = 0, Start = 1, Playing = 2, GameOver = 3 };
+std::string_view ToString(BingoGameState state);
+
+class BingoGamePanel : public UIBasePanel {
+public:
+    // The records and constants of a game, under the panel's own name.
+    static constexpr int CARD_SIZE = BingoTypes::CARD_SIZE;
+    static constexpr int CENTER = BingoTypes::CENTER;
+    static constexpr int MAX_BALLS_COUNT = BingoTypes::MAX_BALLS_COUNT;
+    static constexpr int REWARD_MUL = BingoTypes::REWARD_MUL;
+    static constexpr float BINGO_ANIMATION_DURATION = BingoTicket::BINGO_ANIMATION_DURATION;
+    using BingoCellData = BingoTypes::BingoCellData;
+    using BingoCellCalculatedData = BingoTypes::BingoCellCalculatedData;
+    using WinType = BingoTypes::WinType;
+    using CardMatrix = BingoTypes::CardMatrix;
+    using CardPositions = BingoTypes::CardPositions;
+    using GamePositions = BingoTypes::GamePositions;
+    using Position = std::array<int, 2>;  // (x, y)
+
+    // Seconds between two balls.
+    static float GENERATE_BALL_DELAY;
+    static void DebugSetGenerationDelay(float seconds);
+    // The gift balloon's animator parameter: it flies while this is true.
+    static constexpr const char* IsFly = "is_fly";
+
+    // A card-group template: builds the group of 1, 2 or 4 cards under `parent`.
+    struct TicketPrefabData {
+        TicketsCountMode CountMode = TicketsCountMode::One;
+        std::function<engine::Node*(engine::Node* parent)> Prefab;
+    };
+    // The spoken ball numbers of one language: clip n-1 says n.
+    struct LocalizedBallsNumberAudio {
+        std::string Locale;
+        std::vector<std::shared_ptr<engine::AudioClip>> Clips;
+    };
+    // The first-run game: one fixed card and the balls in the order they are drawn.
+    struct TutorialGameData {
+        struct Cell {
+            int Number = 0;
+            RewardID RewardType = RewardID::Empty;
+            template <class V>
+            void Fields(V& v) {
+                v("Number", Number);
+                v("RewardType", RewardType);
+            }
+        };
+        std::vector<std::vector<Cell>> Card;  // [x][y]
+        std::vector<int> Balls;               // in draw order
+        int BallsToPlay = 9;                  // the tutorial ends after this many balls
+        template <class V>
+        void Fields(V& v) {
+            v("Card", Card);
+            v("Balls", Balls);
+            v("BallsToPlay", BallsToPlay);
+        }
+    };
+    // Timings and amounts of the game's side effects.
+    struct Tuning {
+        float IntroScaleTime = 0.75f;    // "Ready?" and "Go!" each grow in this long
+        float WheelDelay = 0.8f;         // from a bingo to the lucky wheel
+        float GameOverDelay = 0.5f;
+        float GameOverFadeTime = 0.65f;
+        float GameOverSoundWait = 0.75f;
+        float PanelGap = 0.35f;          // between the end-of-game panels
+        float KeyBarFillTime = 0.9f;
+        float ExtraFillSpeed = 1.5f;     // the extra-reward bar covers its step in 1 / this seconds
+        float ExtraFlyTime = 0.5f;
+        float BallonDelay = 3;           // real seconds before the balloon takes off
+        int BallonRewardMin = 3;         // the balloon pays Step x R[Min, Max) hundredths
+        int BallonRewardMax = 15;
+        int BallonRewardStep = 100;
+        int BallonsPerDay = 5;
+        int RewardParticles = 8;         // icons of a Gold or Cash cell's flight
+        int MoreRewardParticles = 16;    // icons of a doubled reward's flight
+        float ParticleSizeMul = 0.65f;
+        float ParticleSpray = 200;
+        template <class V>
+        void Fields(V& v) {
+            v("IntroScaleTime", IntroScaleTime);
+            v("WheelDelay", WheelDelay);
+            v("GameOverDelay", GameOverDelay);
+            v("GameOverFadeTime", GameOverFadeTime);
+            v("GameOverSoundWait", GameOverSoundWait);
+            v("PanelGap", PanelGap);
+            v("KeyBarFillTime", KeyBarFillTime);
+            v("ExtraFillSpeed", ExtraFillSpeed);
+            v("ExtraFlyTime", ExtraFlyTime);
+            v("BallonDelay", BallonDelay);
+            v("BallonRewardMin", BallonRewardMin);
+            v("BallonRewardMax", BallonRewardMax);
+            v("BallonRewardStep", BallonRewardStep);
+            v("BallonsPerDay", BallonsPerDay);
+            v("RewardParticles", RewardParticles);
+            v("MoreRewardParticles", MoreRewardParticles);
+            v("ParticleSizeMul", ParticleSizeMul);
+            v("ParticleSpray", ParticleSpray);
+        }
+    };
+    // The design data file, assets/data/bingo_game.json.
+    struct DesignData {
+        TutorialGameData Tutorial;
+        Tuning Timing;
+        template <class V>
+        void Fields(V& v) {
+            v("Tutorial", Tutorial);
+            v("Timing", Timing);
+        }
+    };
+    static constexpr const char* DESIGN_DATA_FILE = "data/bingo_game.json";
+    // Reads the design data; a file that cannot be read logs one line and gives the
+    // defaults (the tutorial card is then left empty).
+    static DesignData LoadDesignData(const std::string& assetsDir);
+
+    // ---- editor-set fields
+    std::vector<TicketPrefabData> PrefabsData;
+    engine::Node* Root = nullptr;
+    engine::Node* ReadyGoPanel = nullptr;
+    engine::Node* GameOverPanel = nullptr;
+    engine::Text* ReadyGoText = nullptr;
+    engine::Button* InfoButton = nullptr;
+    std::function<BingoBall*(engine::Node* parent)> BallPrefab;
+    engine::Node* BallsRoot = nullptr;
+    engine::Text* BallsLeftText = nullptr;
+    engine::Image* ExtraRewardProgressFillImage = nullptr;
+    engine::Image* KeysProgressFillImage = nullptr;
+    engine::Image* ExtraRewardIcon = nullptr;
+    engine::Node* KeyIconRoot = nullptr;
+    std::vector<LocalizedBallsNumberAudio> AudioBallsData;
+    engine::Button* GiftButton = nullptr;
+    AnimationCallback* GiftAnimationCallback = nullptr;
+    engine::Node* GiftBallon = nullptr;
+    engine::Animator* GiftBallonAnimator = nullptr;
+    engine::Text* BallonRewardText = nullptr;
+    TutorialGameData TutorialGame;
+    Tuning Timing;
+
+    // The panel's look: the header with the info button and the balls left, the ball
+    // tray, the two bars, the cards area, the balloon and the intro and game-over overlays.
+    static UIBasePanel* Template(engine::Node* root);
+    // The card groups for 1, 2 and 4 cards; cards are named "Ticket0".."Ticket3".
+    static engine::Node* OneTicketGroup(engine::Node* parent);
+    static engine::Node* TwoTicketsGroup(engine::Node* parent);
+    static engine::Node* FourTicketsGroup(engine::Node* parent);
+    // The spoken numbers of every language the app offers, from the generated sounds.
+    static std::vector<LocalizedBallsNumberAudio> LoadBallsAudio();
+
+    BingoGamePanel();
+    ~BingoGamePanel() override;
+
+    void Awake() override;
+    void BeforeShowAnimation(const PanelArgs& args) override;
+    void AfterCloseAnimation(const PanelArgs& args) override;
+    void OnReceiveArgs(UIPanelID sender, const PanelArgs& args) override;
+
+    void UpdateGameState(BingoGameState state);
+    void CreateTicketsPanel();
+    void CalculateGame();
+    void MarkNumber(int number);
+    void OnCellClicked(BingoCell* cell, BingoCellData data);
+    void TakeReward(BingoCell* cell, BingoCellData data);
+    bool CheckBingo(int ticket, int x, int y);
+    void ShowPanel(UIPanelID id, PanelArgs args = {});
+    BingoCell* GetBingoCell(int ticket, int x, int y) const;
+    void UpdateBingoCell(const BingoCellData& cellData, int ticket, int x, int y);
+
+    // ---- extra rewards, key bar and balloon
+    void ResetExtraReward();
+    ExtraType RandomNextCardExtraReward(int& rewardNum, std::string& icon);
+    std::vector<Position> GetRandomExtraRewardPos(ExtraType extraReward, int panelIndex, int needNum);
+    void GenerateBallonReward();
+    void StartBallonFly();
+    void OnGiftBallonClick();
+    void onFlyEnd();
+
+    // ---- what the game shows, for scenarios and tests
+    BingoGameState GameState() const { return _gameState; }
+    bool IsPause() const { return _isPause; }
+    bool IsTutorial() const { return _isTutorial; }
+    TicketsCountMode CountMode() const { return _ticketsCountMode; }
+    const std::vector<BingoTicket*>& Tickets() const { return _allTickets; }
+    const std::vector<int>& ShownBalls() const { return _hasShowBallNumbers; }
+    const std::vector<int>& AllBalls() const { return _allBalls; }
+    const std::vector<int>& BingoCounts() const { return _allBingoCount; }
+    int PendingBingos() const { return _bingoCount; }
+    int TotalPiggyCash() const { return _totalPiggyCash; }
+    int CurrentBallonReward() const { return _currentBallonReward; }
+    int PendingCellTaps() const { return _clickBingoCardTime; }
+    const GamePositions& NotBingoCardPosition() const { return _notBingoCardPosition; }
+    const GamePositions& HasRewardCardPosition() const { return _hasRewardCardPosition; }
+    const GamePositions& NoRewardCardPosition() const { return _noRewardCardPosition; }
+    // The extra reward the bar fills towards, and how many cells of each card it touches.
+    ExtraType CurrentExtraReward() const { return _currentExtraReward; }
+    int CurrentExtraRewardCount() const { return _currentExtraRewardCount; }
+    // Every cell, on every card, whose number was drawn and which is still open: what a
+    // player daubing everything would tap now.
+    std::vector<engine::Node*> DaubTargets() const;
+
+private:
+    engine::Routine WaitReadyGoEnd(engine::SoundPlayer* audioSource);
+    engine::Routine GenerateNext(bool inOrder, std::vector<int> ballnums, bool isContinue);
+    engine::Routine WaitAndEnd();
+    engine::Routine WaitToShowWheelPanel();
+    engine::Routine ShowPanelWait(UIPanelID id, PanelArgs args);
+    engine::Routine AutoIncreaseExtraRewardProgress();
+    engine::Routine ChestOpen(int value);
+    engine::Routine FlyBallonAfterDelay();
+
+    void DestroyTicketsPanelIfExist();
+    void FinishDraw();  // a draw that ran its course: mission, level, event, game over
+    void StartIntroText();
+    void PayReward(BingoCell* cell, const BingoCellData& data);
+    bool IsPopupShowing() const;
+    bool IsPanelShowing(UIPanelID id) const;
+    void OnBalanceChanged(RewardID id, int value);
+    void ApplyExtraReward(ExtraType type, const std::vector<std::pair<int, Position>>& targets);
+    static void RemovePosition(GamePositions& lists, int ticket, int x, int y);
+
+    BingoGameState _gameState = BingoGameState::Unknow;
+    TicketsCountMode _ticketsCountMode = TicketsCountMode::One;
+    std::vector<int> _hasShowBallNumbers;
+    std::vector<BingoTicket*> _allTickets;
+    std::vector<int> _allBingoCount;
+    std::vector<int> _allBalls;
+    GamePositions _notBingoCardPosition;
+    GamePositions _hasRewardCardPosition;
+    GamePositions _noRewardCardPosition;
+    int _bingoCount = 0;
+    bool _isPause = true;
+    int _clickBingoCardTime = 0;
+    std::string _locale;
+    int _totalPiggyCash = 0;
+    bool _isPlayAgain = false;
+    bool _isTutorial = false;
+    std::map<RewardID, int> _currentBalancesTmp;
+    std::vector<LockType> _locks{LockType::Cash, LockType::Coin, LockType::Star};
+    int _currentBallonReward = 0;
+    int _extraRewardTime = 0;
+    std::optional<std::vector<ConfigExtraReward>> _configExtraRewards;
+    ExtraType _currentExtraReward = ExtraType::Empty;
+    int _currentExtraRewardCount = 0;
+
+    engine::RoutineHandle _generateRoutine;
+    engine::RoutineHandle _extraRewardRoutine;
+    engine::RoutineHandle _wheelRoutine;
+    engine::RoutineHandle _chestRoutine;
+    engine::RoutineHandle _readyGoRoutine;
+    engine::RoutineHandle _gameOverRoutine;
+    engine::RoutineHandle _ballonRoutine;
+    engine::TweenHandle _introTween;
+    engine::TweenHandle _gameOverTween;
+    engine::TweenHandle _keysTween;
+    bool _missingLocaleReported = false;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // lets listeners outlive the panel safely
+};
+
+}  // namespace bingo
