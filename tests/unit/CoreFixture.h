@@ -106,9 +106,18 @@ public:
         game = std::make_unique<bingo::GameManager>();
         return *game;
     }
-    // Start-up up to the end of loading, as the loading screen runs it.
+    // Start-up up to the end of loading, as the loading screen runs it: the configured
+    // unlock values and task lists are copied into the record, which is saved, and when
+    // the bar is full the start-up sequence runs.
     bingo::GameManager& StartAndLoad() {
         StartApp();
+        bingo::GameData& d = game->GameData;
+        d.GiveawayUnlockLevel = configuration->GiveawayUnlockLevel;
+        d.BalanceUnlockLevel = configuration->BalanceUnlockLevel;
+        d.PiggyUnlockValue = configuration->PiggyUnlockValue;
+        d.FCashRewards = configuration->FCashRewards;
+        d.FGoldRewards = configuration->FGoldRewards;
+        game->SaveGameData();
         game->OnLoadingEnd();
         return *game;
     }
