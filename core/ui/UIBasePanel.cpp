@@ -1,6 +1,7 @@
 #include "core/ui/UIBasePanel.h"
 
 #include "core/ui/UIManager.h"
+#include "engine/Context.h"
 
 namespace bingo {
 
@@ -13,6 +14,11 @@ float WindowAnimationTime() {
 void UIBasePanel::Awake() {
     CanvasGroup = GetNode()->GetComponent<engine::CanvasGroup>();
     if (!CanvasGroup) CanvasGroup = GetNode()->AddComponent<engine::CanvasGroup>();
+}
+
+void UIBasePanel::OnDestroy() {
+    StopAnimation();
+    if (auto* routines = engine::Ctx().routines) routines->StopAll(this);
 }
 
 engine::CanvasGroup& UIBasePanel::Group() {

@@ -30,6 +30,8 @@ public:
     // The creation hook: runs once, when the panel is first activated by the panel
     // manager (before its first show). Overrides call the base, which finds the fade group.
     void Awake() override;
+    // A panel removed from the scene stops its routines and animations.
+    void OnDestroy() override;
 
     // BeforeShowAnimation, then the window scales up and the panel fades in over
     // FadeDuration, accepting touches from the start; AfterShowAnimation when the fade ends.
