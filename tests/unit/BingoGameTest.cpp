@@ -1,0 +1,240 @@
+// The bingo game screen played from the outside on virtual time: the draw, the tutorial,
+// bingos with their locks and wheel hand-over, pauses, and the end of a game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "BingoGameFixture.h"
+#include "core/AnalyticsManager.h"
+
+using bingo::BingoGameState;
+using bingo::GuideStep;
+using bingo::LockType;
+using bingo::RewardID;
+using bingo::TicketsCountMode;
+using bingo::UIPanelID;
+
+namespace {
+
+// The numbers on the ball views under the tray, first child first.
+std::vector<int> TrayNumbers(const bingo::BingoGamePanel& panel) {
+    std::vector<int> numbers;
+    for (const auto& child : panel.BallsRoot->Children()) {
+        if (child->IsDestroyed()) continue;
+        numbers.push_back(child->GetComponent<bingo::BingoBall>()->Number());
+    }
+    return numbers;
+}
+
+constexpr double kFrame = 1.0 / 60;
+
+}  // namespace
+
+class BingoGameTest : public BingoGameFixture {};
+
+TEST_F(BingoGameTest, AWholeGameDrawsAllBallsEveryFiveSecondsAndEndsOneDelayAfterTheLast) {
+    CompleteGuide();
+    const int levelBefore = game->GameData.Level;
+    const int gamesBefore = game->GetMissionBalance(bingo::MissionRewardID::BingoGame);
+    ASSERT_TRUE(game->PlayGame(TicketsCountMode::One));
+    Panel* panel = GamePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->BallsLeftText->text, "27");
+    EXPECT_EQ(panel->Tickets().size(), 1u);
+
+    std::vector<double> ballTimes;
+    std::vector<std::string> ballsLeft;
+    double gameOverAt = -1;
+    while (Now() < 200 && gameOverAt < 0) {
+        Step();
+        const auto& shown = panel->ShownBalls();
+        if (shown.size() > ballTimes.size()) {
+            ASSERT_EQ(shown.size(), ballTimes.size() + 1) << "two balls in one frame";
+            ballTimes.push_back(Now());
+            ballsLeft.push_back(panel->BallsLeftText->text);
+            // At most four balls are shown, the newest first.
+            std::vector<int> expected(shown.rbegin(), shown.rbegin() + std::min<size_t>(4, shown.size()));
+            EXPECT_EQ(TrayNumbers(*panel), expected) << "after ball " << shown.size();
+        }
+        if (panel->GameState() == BingoGameState::GameOver) gameOverAt = Now();
+    }
+    ASSERT_EQ(ballTimes.size(), 27u);
+    for (size_t i = 1; i < ballTimes.size(); ++i) EXPECT_NEAR(ballTimes[i] - ballTimes[i - 1], 5.0, kFrame * 1.5);
+    EXPECT_NEAR(gameOverAt - ballTimes.back(), 5.0, kFrame * 1.5);
+    for (size_t i = 0; i < ballsLeft.size(); ++i) EXPECT_EQ(ballsLeft[i], std::to_string(26 - i));
+
+    const std::set<int> drawn(panel->ShownBalls().begin(), panel->ShownBalls().end());
+    EXPECT_EQ(drawn, std::set<int>(panel->AllBalls().begin(), panel->AllBalls().end()));
+    EXPECT_EQ(drawn.size(), 27u);
+
+    // The draw ran its course: one game more for the mission and the level.
+    EXPECT_EQ(game->GameData.Level, levelBefore + 1);
+    EXPECT_EQ(game->GetMissionBalance(bingo::MissionRewardID::BingoGame), gamesBefore + 1);
+    const auto& events = attribution.Events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [](const auto& e) { return e.token == bingo::AnalyticsManager::Instance->GameOverEvent; }));
+
+    // The level grew, so the summary opens with the balances of the start; closing it ends the game.
+    ASSERT_TRUE(RunUntil([this] { return Showing(UIPanelID::RewardsSummary); }, 5));
+    const auto start = std::any_cast<std::map<RewardID, int>>(LastArgs(UIPanelID::RewardsSummary).at(0));
+    EXPECT_EQ(start.at(RewardID::Level), levelBefore);
+    EXPECT_EQ(Opened(UIPanelID::PiggyBank), 0) << "no bingo, no piggy cash";
+    Answer(UIPanelID::RewardsSummary, {TicketsCountMode::One, false});
+    RunSeconds(2);
+    EXPECT_FALSE(Showing(UIPanelID::Game));
+    EXPECT_EQ(panel->GameState(), BingoGameState::Unknow);
+}
+
+TEST_F(BingoGameTest, TheTutorialWaitsForTheGuidedTapThenDrawsNineBallsInOrder) {
+    ASSERT_NE(game->GameData.GuideStep, GuideStep::Completed);
+    Panel* panel = StartGame(TicketsCountMode::One);
+    EXPECT_TRUE(panel->IsTutorial());
+    EXPECT_EQ(Opened(UIPanelID::GuideMasked), 1);
+    // The fixed card, and the guide's pointer on the first cell to tap.
+    EXPECT_EQ(Cell(0, 0, 4)->GetCellData().Number, 9);
+    EXPECT_EQ(Cell(0, 1, 3)->GetCellData().RewardType, RewardID::Key);
+    EXPECT_EQ(ui->CellGuideRoot, Cell(0, 0, 4)->GetNode()->Child(0));
+
+    RunSeconds(20);
+    EXPECT_TRUE(panel->ShownBalls().empty()) << "nothing is drawn before the guided tap";
+
+    const int cashBefore = game->GameData.Cash;
+    ui->SendMessage(UIPanelID::GuideMasked, UIPanelID::Game);
+    EXPECT_TRUE(Cell(0, 0, 4)->GetCellData().IsChecked);
+    EXPECT_EQ(game->GameData.GuideStep, GuideStep::Completed);
+    EXPECT_FALSE(panel->IsPause());
+
+    ASSERT_TRUE(RunUntil([panel] { return panel->GameState() == BingoGameState::GameOver; }, 60));
+    EXPECT_EQ(panel->ShownBalls(), (std::vector<int>{9, 52, 16, 67, 69, 8, 37, 21, 50}));
+    EXPECT_EQ(panel->BallsLeftText->text, "18");
+    RunSeconds(3);
+    EXPECT_EQ(game->GameData.Cash, cashBefore + 50) << "the guided cell's cash is paid";
+    EXPECT_FALSE(panel->IsTutorial()) << "the tutorial is over once the game is";
+}
+
+// The fifth cell of row 4 is also the last one of the anti-diagonal: one tap, two bingos.
+// The anti-diagonal holds the Key cell, so it is locked with the key; (0, 4) lies on both
+// patterns and keeps the lock of the later one.
+TEST_F(BingoGameTest, OneTapCompletingARowAndTheAntiDiagonalCountsTwoBingos) {
+    Panel* panel = StartGame(TicketsCountMode::One);  // the tutorial card, played without the guide
+    ui->SendMessage(UIPanelID::Main, UIPanelID::Game, {false});
+    const std::vector<int> tapWhenDrawn = {52, 16, 67, 69, 37, 21, 50};
+    size_t seen = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (; seen < panel->ShownBalls().size(); ++seen) {
+                const int n = panel->ShownBalls()[seen];
+                if (std::find(tapWhenDrawn.begin(), tapWhenDrawn.end(), n) != tapWhenDrawn.end()) TapNumber(0, n);
+            }
+            return seen == 9;
+        },
+        60));
+    EXPECT_EQ(panel->BingoCounts()[0], 0);
+    EXPECT_EQ(Opened(UIPanelID::LuckyWheel), 0);
+
+    TapNumber(0, 9);
+    EXPECT_EQ(panel->BingoCounts()[0], 2);
+    EXPECT_TRUE(panel->IsPause());
+    ASSERT_TRUE(RunUntil([this] { return Showing(UIPanelID::LuckyWheel); }, 2));
+    EXPECT_EQ(bingo::ArgAt<int>(LastArgs(UIPanelID::LuckyWheel), 0), 2);
+    EXPECT_TRUE(bingo::ArgAt<bool>(LastArgs(UIPanelID::LuckyWheel), 1));
+    EXPECT_EQ(Opened(UIPanelID::LuckyWheel), 1);
+
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Cell(0, k, 4 - k)->GetCellData().Locked, LockType::Key) << "anti-diagonal " << k;
+    const LockType rowLock = Cell(0, 1, 4)->GetCellData().Locked;
+    EXPECT_TRUE(rowLock == LockType::Cash || rowLock == LockType::Coin || rowLock == LockType::Star);
+    for (int x = 1; x < 5; ++x) EXPECT_EQ(Cell(0, x, 4)->GetCellData().Locked, rowLock);
+
+    // Piggy cash for each of the two bingos, offered at the end.
+    const int first = configuration->GetRandomPiggyCash(0);
+    const int second = configuration->GetRandomPiggyCash(first);
+    EXPECT_EQ(panel->TotalPiggyCash(), first + second);
+    Answer(UIPanelID::LuckyWheel);
+    ASSERT_TRUE(RunUntil([this] { return Showing(UIPanelID::PiggyBank); }, 15));
+    const auto piggy = LastArgs(UIPanelID::PiggyBank);
+    EXPECT_EQ(bingo::ArgAt<UIPanelID>(piggy, 0), UIPanelID::Game);
+    EXPECT_EQ(bingo::ArgAt<int>(piggy, 1), first + second);
+    EXPECT_TRUE(bingo::ArgAt<bool>(piggy, 2));
+}
+
+// A pause that starts while the game waits between balls lets the wait run on: the next
+// ball comes when both the wait and the pause are over.
+TEST_F(BingoGameTest, APauseDuringTheWaitDelaysTheNextBallOnlyUntilItEnds) {
+    struct Case {
+        double pauseAt, resumeAt;  // seconds after a ball
+        double nextBallAt;
+    };
+    const Case cases[] = {{2, 4, 5}, {1, 17, 17}};
+    CompleteGuide();
+    Panel* panel = StartGame(TicketsCountMode::One);
+    for (const Case& c : cases) {
+        const size_t before = panel->ShownBalls().size();
+        const double ballAt = Now();
+        RunSeconds(c.pauseAt);
+        ui->SendMessage(UIPanelID::Main, UIPanelID::Game, {true});
+        RunSeconds(c.resumeAt - c.pauseAt);
+        EXPECT_EQ(panel->ShownBalls().size(), before) << "no ball while paused";
+        ui->SendMessage(UIPanelID::Main, UIPanelID::Game, {false});
+        ASSERT_TRUE(RunUntil([&] { return panel->ShownBalls().size() > before; }, 10));
+        EXPECT_NEAR(Now() - ballAt, c.nextBallAt, kFrame * 2) << "pause " << c.pauseAt << "-" << c.resumeAt;
+    }
+}
+
+// What the other panels' messages do to the game.
+TEST_F(BingoGameTest, MessagesPauseResumeLeaveAndRestartTheGame) {
+    CompleteGuide();
+    Panel* panel = StartGame(TicketsCountMode::One);
+    ui->SendMessage(UIPanelID::LeaveGame, UIPanelID::Game);
+    EXPECT_TRUE(panel->IsPause()) << "the leave question pauses";
+    ui->SendMessage(UIPanelID::LeaveGame, UIPanelID::Game, {false});
+    EXPECT_FALSE(panel->IsPause()) << "staying resumes";
+    ui->SendMessage(UIPanelID::LuckyChest, UIPanelID::Game, {});
+    EXPECT_FALSE(panel->IsPause());
+
+    const int levelBefore = game->GameData.Level;
+    ui->SendMessage(UIPanelID::LeaveGame, UIPanelID::Game, {true});
+    EXPECT_EQ(panel->GameState(), BingoGameState::GameOver);
+    // A left game earns no level, and with no balance grown ends without the summary.
+    ASSERT_TRUE(RunUntil([this] { return !Showing(UIPanelID::Game); }, 10));
+    EXPECT_EQ(game->GameData.Level, levelBefore);
+    EXPECT_EQ(Opened(UIPanelID::RewardsSummary), 0);
+
+    // Once no game runs, the hub's pause message changes nothing.
+    ui->SendMessage(UIPanelID::Main, UIPanelID::Game, {false});
+    EXPECT_TRUE(panel->IsPause());
+}
+
+TEST_F(BingoGameTest, PlayAgainFromTheSummaryRestartsWithTheAnsweredCardsAndNoEndGame) {
+    CompleteGuide();
+    int endGames = 0;
+    game->OnEndGame += [&] { ++endGames; };
+    Panel* panel = StartGame(TicketsCountMode::One);
+    ASSERT_TRUE(RunUntil([this] { return Showing(UIPanelID::RewardsSummary); }, 200));
+    Answer(UIPanelID::RewardsSummary, {TicketsCountMode::Four, true});
+    EXPECT_EQ(panel->GameState(), BingoGameState::Start);
+    ASSERT_TRUE(RunUntil([panel] { return panel->GameState() == BingoGameState::Playing; }, 5));
+    EXPECT_EQ(panel->Tickets().size(), 4u);
+    RunSeconds(2);
+    EXPECT_EQ(endGames, 0);
+    EXPECT_TRUE(Showing(UIPanelID::Game));
+    EXPECT_EQ(panel->ShownBalls().size(), 1u);
+    EXPECT_EQ(panel->BallsLeftText->text, "26");
+}
+
+TEST_F(BingoGameTest, CloakedPlayersAreNeverOfferedThePiggyBank) {
+    game->GameData.IsCloaced = true;
+    Panel* panel = StartGame(TicketsCountMode::One);  // the tutorial: its taps make bingos
+    ui->SendMessage(UIPanelID::GuideMasked, UIPanelID::Game);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            Daub();
+            AnswerWheel();
+            return panel->GameState() != BingoGameState::Playing;
+        },
+        80));
+    EXPECT_GT(panel->TotalPiggyCash(), 0);
+    ASSERT_TRUE(RunUntil([this] { return Showing(UIPanelID::RewardsSummary); }, 10));
+    EXPECT_EQ(Opened(UIPanelID::PiggyBank), 0);
+}
