@@ -175,8 +175,9 @@ void RewardFlights::TakeRewardTrail(RewardID id, Node* from, Node* to, int count
         }
         s.Append(engine::tween::LocalMove(icon, b, flight));
         if (useScale) s.Join(engine::tween::Size(icon, endSize, flight));
-        s.OnComplete([this, icon, callbackRun, callback] {
+        s.OnComplete([this, alive = std::weak_ptr<bool>(_alive), icon, callbackRun, callback] {
             icon->SetActive(false);
+            if (!alive.lock()) return;
             _takeRewardObjectsPool.push_back(icon);
             if (*callbackRun) return;
             *callbackRun = true;

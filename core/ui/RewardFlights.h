@@ -4,6 +4,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "core/Types.h"
 #include "engine/Scene.h"
@@ -73,6 +74,8 @@ private:
     std::deque<engine::Node*> _takeRewardObjectsPool;
     int _iconCount = 0;
     bool _prepared = false;
+    // Icons still flying when the owner goes away land without touching it.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace bingo

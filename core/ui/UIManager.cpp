@@ -68,10 +68,10 @@ void UIManager::BuildLayout() {
     group->blocksRaycasts = false;  // a tip never stops a tap
     group->interactable = false;
     auto* plate = MessageTip->AddComponent<engine::Image>();
-    plate->color = Palette::Panel;
+    plate->color = Palette::BackgroundDeep;
     plate->cornerRadius = kTipCorner;
     plate->outlineWidth = kTipOutline;
-    plate->outlineColor = Palette::PanelBorder;
+    plate->outlineColor = Palette::Gold;
     plate->raycastTarget = false;
     engine::Node* textNode = MessageTip->AddChild("Text");
     textNode->Stretch();

@@ -223,6 +223,19 @@ TEST_F(RewardFlightsTest, TheFlyEffectLandsOnItsTargetBurstsAndRemovesItself) {
     EXPECT_EQ(cards->ChildCount(), 0);
 }
 
+TEST_F(RewardFlightsTest, IconsInFlightWhenTheirOwnerGoesAwayLandHarmlessly) {
+    int size = 30;
+    float time = 1.5f;
+    auto owner = std::make_unique<bingo::RewardFlights>(size, time);
+    owner->PrepareTakeRewardEffectPool();
+    int calls = 0;
+    owner->TakeRewardTrail(RewardID::Gold, from, to, 8, 1, 75, [&] { ++calls; }, false);
+    owner.reset();  // a new app run on the same scene
+    Seconds(3);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(Flying().size(), 0u) << "the icons still end up hidden";
+}
+
 TEST_F(RewardFlightsTest, MissingRectanglesAreCallerErrors) {
     EXPECT_THROW(flights.TakeRewardTrail(RewardID::Gold, nullptr, to, 1, 1, 0, nullptr, false), std::invalid_argument);
     EXPECT_THROW(flights.TakeRewardEffect(RewardID::Gold, nullptr, 1), std::invalid_argument);
