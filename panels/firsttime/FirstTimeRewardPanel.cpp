@@ -10,9 +10,9 @@ namespace bingo {
 
 UIBasePanel* FirstTimeRewardPanel::Template(engine::Node* root) {
     PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {940, 1240});
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 1240});
     auto* title =
-        PopupKit::Label(window, "Title", "FirstTimeReward.title", {0, 490}, {800, 120}, 72, Palette::Gold, true);
+        PopupKit::Label(window, "Title", "FirstTimeReward.title", {0, 490}, {700, 120}, 72, Palette::Gold, true);
     title->outlineWidth = 4;
     title->outlineColor = Palette::TextOutline;
     engine::Image* light = PopupKit::Picture(window, "LightRoot", "art/loading_rays.svg", {0, 130}, {760, 760});
@@ -21,11 +21,11 @@ UIBasePanel* FirstTimeRewardPanel::Template(engine::Node* root) {
     engine::Image* cloaked = PopupKit::Picture(window, "CloacedBanner", "art/gift.svg", {0, 130}, {420, 420});
     normal->GetNode()->SetActive(false);
     cloaked->GetNode()->SetActive(false);
-    auto* amount = PopupKit::Label(window, "Amount", "FirstTimeReward.amount", {0, -190}, {800, 120}, 76,
+    auto* amount = PopupKit::Label(window, "Amount", "FirstTimeReward.amount", {0, -190}, {700, 120}, 76,
                                    Palette::Cash, true);
     amount->outlineWidth = 4;
     amount->outlineColor = Palette::TextOutline;
-    PopupKit::Label(window, "Body", "FirstTimeReward.body", {0, -320}, {800, 120}, 42, Palette::TextLight);
+    PopupKit::Label(window, "Body", "FirstTimeReward.body", {0, -320}, {700, 120}, 42, Palette::TextLight);
     engine::Button* claim =
         PopupKit::Button(window, "ClaimButton", "FirstTimeReward.claim", {0, -480}, {600, 170}, Palette::Accent);
 

@@ -11,7 +11,7 @@ namespace bingo::help {
 
 UIBasePanel* GuidePanel::Template(engine::Node* root) {
     PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {940, 1320});
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 1320});
     auto* title = PopupKit::Label(window, "Title", "Guide.help_title", {0, 530}, {700, 110}, 70, Palette::Gold, true);
     title->outlineWidth = 4;
     title->outlineColor = Palette::TextOutline;

@@ -9,12 +9,12 @@ namespace bingo {
 
 UIBasePanel* LeaveGamePanel::Template(engine::Node* root) {
     PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {900, 940});
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 940});
     auto* title = PopupKit::Label(window, "Title", "LeaveGame.title", {0, 330}, {700, 110}, 68, Palette::Gold, true);
     title->outlineWidth = 4;
     title->outlineColor = Palette::TextOutline;
     PopupKit::Picture(window, "Icon", "art/ball_red.svg", {0, 150}, {180, 180});
-    PopupKit::Label(window, "Body", "LeaveGame.body", {0, -30}, {760, 160}, 44, Palette::TextLight);
+    PopupKit::Label(window, "Body", "LeaveGame.body", {0, -30}, {680, 160}, 44, Palette::TextLight);
     engine::Button* stay =
         PopupKit::Button(window, "StayButton", "LeaveGame.stay", {0, -200}, {600, 160}, Palette::Accent);
     engine::Button* leave =

@@ -13,14 +13,14 @@ namespace bingo {
 
 UIBasePanel* RateUsPanel::Template(engine::Node* root) {
     PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {900, 1000});
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 1000});
     auto* title = PopupKit::Label(window, "Title", "RateUs.title", {0, 360}, {700, 110}, 68, Palette::Gold, true);
     title->outlineWidth = 4;
     title->outlineColor = Palette::TextOutline;
     for (int i = 0; i < 5; ++i)
         PopupKit::Picture(window, ("Star" + std::to_string(i)).c_str(), "art/star.svg", {(i - 2) * 150.f, 180},
                           {140, 140});
-    PopupKit::Label(window, "Body", "RateUs.body", {0, -20}, {760, 200}, 44, Palette::TextLight);
+    PopupKit::Label(window, "Body", "RateUs.body", {0, -20}, {680, 200}, 44, Palette::TextLight);
     engine::Button* accept =
         PopupKit::Button(window, "AcceptButton", "RateUs.accept", {0, -220}, {600, 160}, Palette::Accent);
     engine::Button* cancel =

@@ -38,7 +38,7 @@ Switcher* SwitchRow(engine::Node* window, const char* name, const char* icon, co
 
 UIBasePanel* SettingsPanel::Template(engine::Node* root) {
     PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {900, 1100});
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 1100});
     auto* title = PopupKit::Label(window, "Title", "Settings.title", {0, 430}, {600, 110}, 72, Palette::Gold, true);
     title->outlineWidth = 4;
     title->outlineColor = Palette::TextOutline;

@@ -11,16 +11,16 @@ namespace bingo {
 
 UIBasePanel* TermsOfUseAcceptPanel::Template(engine::Node* root) {
     PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {940, 1240});
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 1240});
     PopupKit::Picture(window, "Icon", "art/gift.svg", {0, 450}, {240, 240});
-    auto* title = PopupKit::Label(window, "Title", "TermsAccept.title", {0, 260}, {820, 120}, 70, Palette::Gold, true);
+    auto* title = PopupKit::Label(window, "Title", "TermsAccept.title", {0, 260}, {700, 120}, 70, Palette::Gold, true);
     title->outlineWidth = 4;
     title->outlineColor = Palette::TextOutline;
-    PopupKit::Label(window, "Body", "TermsAccept.body", {0, 40}, {800, 300}, 44, Palette::TextLight);
+    PopupKit::Label(window, "Body", "TermsAccept.body", {0, 40}, {700, 300}, 44, Palette::TextLight);
     engine::Button* terms =
-        PopupKit::Button(window, "TermsButton", "TermsAccept.terms", {-200, -200}, {380, 130}, Palette::PanelLight);
+        PopupKit::Button(window, "TermsButton", "TermsAccept.terms", {-185, -200}, {350, 130}, Palette::PanelLight);
     engine::Button* privacy =
-        PopupKit::Button(window, "PrivacyButton", "TermsAccept.privacy", {200, -200}, {380, 130}, Palette::PanelLight);
+        PopupKit::Button(window, "PrivacyButton", "TermsAccept.privacy", {185, -200}, {350, 130}, Palette::PanelLight);
     engine::Button* accept =
         PopupKit::Button(window, "CloseButton", "TermsAccept.accept", {0, -430}, {640, 170}, Palette::Accent);
 

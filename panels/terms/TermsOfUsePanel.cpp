@@ -9,11 +9,11 @@ namespace bingo {
 
 UIBasePanel* TermsOfUsePanel::Template(engine::Node* root) {
     PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {940, 1400});
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 1400});
     auto* title = PopupKit::Label(window, "Title", "TermsOfUse.title", {0, 560}, {700, 110}, 66, Palette::Gold, true);
     title->outlineWidth = 4;
     title->outlineColor = Palette::TextOutline;
-    auto* body = PopupKit::Label(window, "Body", "TermsOfUse.body", {0, -60}, {800, 1040}, 40, Palette::TextLight);
+    auto* body = PopupKit::Label(window, "Body", "TermsOfUse.body", {0, -60}, {700, 1040}, 40, Palette::TextLight);
     body->alignment = engine::TextAlign::Top;
     engine::Button* close = PopupKit::CloseButton(window);
 
