@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app/GameApp.h"
+#include "core/ui/UIManager.h"
+#include "game/bingo/BingoGamePanel.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/DateTime.h"
@@ -83,8 +85,12 @@ std::vector<ScenarioStep> ParseScenario(const std::string& text) {
             std::string a = rest();
             if (a.empty()) fail("missing argument");
             s.args.push_back(a);
-            if (s.verb == "wait") ParseDuration(a);
-            if (s.verb == "zone") ParseZone(a);
+            try {
+                if (s.verb == "wait") ParseDuration(a);
+                if (s.verb == "zone") ParseZone(a);
+            } catch (const UsageError& e) {
+                fail(e.what());
+            }
         } else if (s.verb == "type") {
             std::string path;
             words >> path;
@@ -351,8 +357,27 @@ int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, 
 namespace bingo {
 
 bool ScenarioRunner::DaubAll(std::string& failure) {
-    failure = "no bingo game to daub";
-    return false;
+    auto* ui = UIManager::Instance;
+    auto* game = ui ? dynamic_cast<BingoGamePanel*>(ui->GetPanel(UIPanelID::Game)) : nullptr;
+    if (!game || !ui->IsPanelShowing(UIPanelID::Game)) {
+        failure = "no bingo game is showing";
+        return false;
+    }
+    // One tap a frame, as fast as a quick finger; a cell under a pop-up is not reached.
+    // The targets are asked for again after every frame, since a tap can end the game.
+    for (int taps = 0; taps < 4 * 25; ++taps) {
+        if (!ui->IsPanelShowing(UIPanelID::Game)) break;
+        bool tapped = false;
+        for (engine::Node* cell : game->DaubTargets()) {
+            if (cell->ActiveInHierarchy() && _app->Input().TapNode(cell)) {
+                tapped = true;
+                break;
+            }
+        }
+        if (!tapped) break;
+        RunFrame();
+    }
+    return true;
 }
 
 }  // namespace bingo
