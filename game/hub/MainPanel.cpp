@@ -12,6 +12,7 @@
 #include "core/AnalyticsManager.h"
 #include "core/AudioManagerExtensions.h"
 #include "core/GameManager.h"
+#include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "core/utils/AnimationCallback.h"
 #include "engine/Clock.h"
@@ -288,6 +289,7 @@ void MainPanel::UpdateSelectedState() {
     if (PlugButton) PlugButton->interactable = guideDone;
     if (_playSelectedIndex <= 0 && MinusButton) MinusButton->interactable = false;
     if (_playSelectedIndex > 1 && PlugButton) PlugButton->interactable = false;
+    for (engine::Button* arrow : {MinusButton, PlugButton}) ShowArrowState(arrow);
     if (engine::CanvasGroup* last = TicketPicture(_playSelectedIndexLast)) last->alpha = 0;
     if (engine::CanvasGroup* current = TicketPicture(_playSelectedIndex)) current->alpha = 1;
     _isSelectionCompleted = true;
@@ -295,6 +297,12 @@ void MainPanel::UpdateSelectedState() {
     if (CurrentModeTitle && _playSelectedIndex < static_cast<int>(Titles.size()))
         CurrentModeTitle->text = Titles[_playSelectedIndex];
     if (CurrentModeNumber) CurrentModeNumber->text = kNumbers[_playSelectedIndex];
+}
+
+void MainPanel::ShowArrowState(engine::Button* arrow) {
+    if (!arrow) return;
+    if (auto* face = arrow->GetNode()->GetComponent<engine::Image>())
+        face->color = arrow->interactable ? Palette::Accent : Palette::Disabled;
 }
 
 void MainPanel::OnPlayButtonClick(bool isShowAd) {

@@ -113,6 +113,8 @@ public:
 private:
     void WireButtons();
     void UpdateSelectedState();
+    // A card-count arrow looks greyed out while it cannot be tapped.
+    static void ShowArrowState(engine::Button* arrow);
     void OnGiftBallonClick();
     void ShowFinishGameTip();
     void ShowTip(const std::string& key);

@@ -28,14 +28,16 @@ constexpr float kPi = 3.14159265f;
 
 // ---- look: the design canvas is 1080 x 1920; positions below are from the top centre
 // of the screen unless said otherwise.
+constexpr Vec2 kCanvas{1080, 1920};
+constexpr float kPatternTile = 320;  // canvas units one tile of the background pattern covers
 constexpr float kTopBarHeight = 200;
 constexpr float kPlateHeight = 120;
 constexpr float kPlateY = -100;
-constexpr Vec2 kCoinsPlate{-345, 300};  // x, width
-constexpr Vec2 kCashPlate{-15, 290};
-constexpr Vec2 kLevelPlate{262, 214};
-constexpr float kCornerButtonX = 460;
-constexpr float kCornerButtonSize = 130;
+constexpr Vec2 kCoinsPlate{-362, 276};  // x, width
+constexpr Vec2 kCashPlate{-56, 276};
+constexpr Vec2 kLevelPlate{240, 256};
+constexpr float kCornerButtonX = 468;
+constexpr float kCornerButtonSize = 124;
 constexpr float kGuideAreaGrowth = 0.7f;  // the guide's target reaches this far past its plate
 
 constexpr float kLogoY = -330;
@@ -61,7 +63,7 @@ constexpr float kFeatureButtonSize = 150;
 constexpr float kDockSpacing = 26;
 
 constexpr Vec2 kBalloonStart{-300, -190};  // from the bottom centre: just below the screen
-constexpr Vec2 kBalloonSize{210, 300};
+constexpr Vec2 kBalloonSize{240, 343};
 
 const engine::Color kPlateColor = Palette::BackgroundDeep;
 const engine::Color kOverlayColor = engine::Color::Rgb(0x07041c, 0.7f);
@@ -260,8 +262,16 @@ UIBasePanel* MainPanel::Template(Node* root) {
     const DesignData design = ReadDesign();
     root->AddComponent<engine::CanvasGroup>()->alpha = 0;
     AddImage(root, "", Palette::Background)->raycastTarget = true;  // nothing below the hub takes a touch
+    // The background pattern, tile by tile from the top-left corner.
     Node* pattern = AddStretched(root, "Pattern");
-    AddImage(pattern, "art/bg_pattern.svg", engine::Color::Rgb(0xffffff, 0.5f))->preserveAspect = false;
+    const int columns = static_cast<int>(std::ceil(kCanvas.x / kPatternTile));
+    const int rows = static_cast<int>(std::ceil(kCanvas.y / kPatternTile));
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            Node* tile = AddNode(pattern, "Tile", {0, 1}, {(x + 0.5f) * kPatternTile, -(y + 0.5f) * kPatternTile},
+                                 {kPatternTile, kPatternTile});
+            AddImage(tile, "art/bg_pattern.svg");
+        }
 
     // ---- what a game hides
     Node* content = AddStretched(root, "Root");
@@ -388,7 +398,6 @@ UIBasePanel* MainPanel::Template(Node* root) {
     Plate coins = AddBalancePlate(plates, "CoinsBalans", kCoinsPlate, "art/coin.svg", "CoinsIconRoot", Palette::Gold);
     Plate cash = AddBalancePlate(plates, "CashBalans", kCashPlate, "art/cash.svg", "CashIconRoot", Palette::Cash);
     Plate level = AddBalancePlate(plates, "LevelBalans", kLevelPlate, "art/star.svg", "LevelIcon", Palette::TextLight);
-    level.text->fontSize = 46;
     coins.text->GetNode()->SetName("GoldBalanceText");
     cash.text->GetNode()->SetName("CashBalanceText");
     level.text->GetNode()->SetName("LevelBalanceText");
