@@ -11,6 +11,7 @@ namespace bingo {
 namespace {
 constexpr const char* kTimerKey = "DebugAds.timer";
 constexpr float kTick = 1;  // seconds of game time per step of the countdown
+constexpr float kLockedCloseAlpha = 0.35f;  // a locked close button is drawn faded
 }  // namespace
 
 UIBasePanel* DebugRewardedAdPanel::Template(engine::Node* root) {
@@ -40,7 +41,7 @@ void DebugRewardedAdPanel::Awake() {
 void DebugRewardedAdPanel::BeforeShowAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeShowAnimation(args);
     StopCountdown();
-    CloseButton->interactable = false;
+    SetCloseOpen(false);
     _timer = Duration;
     _countdown = engine::Ctx().routines->Start(this, Countdown());
 }
@@ -57,7 +58,7 @@ engine::Routine DebugRewardedAdPanel::Countdown() {
         _timer -= 1;
     }
     ShowTimer();
-    CloseButton->interactable = true;
+    SetCloseOpen(true);
     _countdown = {};
 }
 
@@ -67,6 +68,11 @@ void DebugRewardedAdPanel::ShowTimer() {
         localized->SetVariable("0", _timer);
     else
         TimerText->text = std::to_string(_timer);
+}
+
+void DebugRewardedAdPanel::SetCloseOpen(bool open) {
+    CloseButton->interactable = open;
+    if (auto* image = CloseButton->GetNode()->GetComponent<engine::Image>()) image->color.a = open ? 1 : kLockedCloseAlpha;
 }
 
 void DebugRewardedAdPanel::StopCountdown() {

@@ -27,6 +27,7 @@ private:
     engine::Routine Countdown();
     void ShowTimer();
     void StopCountdown();
+    void SetCloseOpen(bool open);
 
     int _timer = 0;
     engine::RoutineHandle _countdown;

@@ -166,6 +166,7 @@ struct RetryCase {
     const char* logPrefix;
     bool logsCode;
 };
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << engine::AdFormatName(c.format); }
 
 class AdsRetryTest : public AdsManagerTest, public ::testing::WithParamInterface<RetryCase> {};
 
@@ -249,6 +250,7 @@ struct WaitCase {
     double readyAfter;  // seconds after the request; negative: never
     int shownAtSecond;  // the check that finds it; 0: never shown
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << "ready after " << c.readyAfter << " s"; }
 
 class RewardedWaitTest : public AdsManagerTest, public ::testing::WithParamInterface<WaitCase> {};
 
