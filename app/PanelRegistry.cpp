@@ -1,6 +1,7 @@
 #include "app/PanelRegistry.h"
 
 #include "game/bingo/BingoGamePanel.h"
+#include "game/hub/MainPanel.h"
 #include "panels/debugads/DebugInterstitialAdPanel.h"
 #include "panels/debugads/DebugRewardedAdPanel.h"
 #include "panels/loading/LoadingPanel.h"
@@ -22,6 +23,7 @@ namespace bingo {
 // for it logs "Panel not found in register!".
 std::vector<UIPanelData> BuildPanelRegistry() {
     std::vector<UIPanelData> rows;
+    rows.push_back({UIPanelID::Main, false, &MainPanel::Template});
     rows.push_back({UIPanelID::Loading, false, &LoadingPanel::Template});
     rows.push_back({UIPanelID::DebugInterstitialAd, true, &DebugInterstitialAdPanel::Template});
     rows.push_back({UIPanelID::DebugRewardedAd, true, &DebugRewardedAdPanel::Template});
