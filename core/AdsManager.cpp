@@ -64,6 +64,7 @@ AdsManager::~AdsManager() {
 }
 
 void AdsManager::Start() {
+    if (_network) return;  // started once per app run
     _network = engine::Ctx().ads;
     if (!_network) {
         engine::Log::Error("Ad network not available! No ads will be shown.");
