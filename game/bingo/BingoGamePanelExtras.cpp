@@ -95,12 +95,12 @@ engine::Routine BingoGamePanel::AutoIncreaseExtraRewardProgress() {
         co_await engine::WaitWhile(paused);
         progress = 0;
         const ExtraType type = _currentExtraReward;
-        engine::Log::Info("Extra Reward: [" + std::string(ToString(type)) + "]");
+        engine::Log::Debug("Extra Reward: [" + std::string(ToString(type)) + "]");
 
         std::vector<std::pair<int, Position>> targets;
         for (int card = 0; card < bar.cards && card < static_cast<int>(_allTickets.size()); ++card) {
             for (const Position& pos : GetRandomExtraRewardPos(type, card, _currentExtraRewardCount)) {
-                engine::Log::Info("Ticket: " + std::to_string(card) + " | X: " + std::to_string(pos[0]) +
+                engine::Log::Debug("Ticket: " + std::to_string(card) + " | X: " + std::to_string(pos[0]) +
                                   ", X: " + std::to_string(pos[1]));
                 targets.push_back({card, pos});
             }

@@ -27,6 +27,9 @@ public:
         ui->RegisterPanel(UIPanelID::Game, false, &Panel::Template);
         for (UIPanelID id : kPopups)
             ui->RegisterPanel(id, true, [this](engine::Node* root) { return root->AddComponent<RecordingPanel>(panelEvents); });
+        // The core fixture's first rows registered every panel as a full screen.
+        for (auto& row : ui->ScreensList)
+            if (std::find(std::begin(kPopups), std::end(kPopups), row.ID) != std::end(kPopups)) row.IsPopup = true;
         ui->CoinsRoot = scene.Canvas()->AddChild("CoinsTarget");
         ui->CashRoot = scene.Canvas()->AddChild("CashTarget");
         StartAndLoad();
@@ -98,9 +101,10 @@ public:
         ui->HidePanel(id);
         ui->SendMessage(id, UIPanelID::Game, args);
     }
-    // The lucky wheel answers at once whenever it is up; returns the bingos it was given.
+    // The lucky wheel answers each of its openings at once; returns the bingos it was given.
     int AnswerWheel() {
-        if (!Showing(UIPanelID::LuckyWheel)) return 0;
+        if (Opened(UIPanelID::LuckyWheel) <= _wheelsAnswered) return 0;
+        ++_wheelsAnswered;
         const int bingos = bingo::ArgAt<int>(LastArgs(UIPanelID::LuckyWheel), 0);
         Answer(UIPanelID::LuckyWheel);
         return bingos;
@@ -116,9 +120,12 @@ public:
             Daub();
             wheelBingos += AnswerWheel();
             for (UIPanelID id : {UIPanelID::LuckyChest, UIPanelID::GuideExtraReward})
-                if (Showing(id)) Answer(id);
+                if (Showing(id) && ui->GetPanel(id)->FadeGroup()->interactable) Answer(id);
             Step();
         }
         return wheelBingos;
     }
+
+private:
+    int _wheelsAnswered = 0;
 };
