@@ -193,7 +193,9 @@ TEST_F(DesignDataTest, EveryRewardKindHasARowWithItsPictures) {
         const BalanceConfig row = configuration->GetBalanceItem(id);
         EXPECT_FALSE(row.Icon.empty());
         EXPECT_FALSE(row.SecondIcon.empty());
-        if (bingo::IsFragment(id)) EXPECT_GT(row.Target, 0);
+        if (bingo::IsFragment(id)) {
+            EXPECT_GT(row.Target, 0);
+        }
         EXPECT_GT(row.Limit, 0);  // Empty is never limited
     }
     EXPECT_GT(configuration->GetBalanceItem(RewardID::Key).Target, 0);
