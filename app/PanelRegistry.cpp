@@ -4,7 +4,11 @@
 #include "game/hub/MainPanel.h"
 #include "panels/debugads/DebugInterstitialAdPanel.h"
 #include "panels/debugads/DebugRewardedAdPanel.h"
+#include "panels/doublereward/DoubleRewardPanel.h"
+#include "panels/luckywheel/LuckyWheelPanel.h"
 #include "panels/loading/LoadingPanel.h"
+#include "panels/moretickets/GetMoreTicketsPanel.h"
+#include "panels/rewardssummary/RewardsSummaryPanel.h"
 #include "game/guide/GuideExtraRewardPanel.h"
 #include "game/guide/GuidePanel.h"
 #include "panels/firsttime/FirstTimeRewardPanel.h"
@@ -39,6 +43,10 @@ std::vector<UIPanelData> BuildPanelRegistry() {
     rows.push_back({UIPanelID::TermsOfUseAccept, false, &TermsOfUseAcceptPanel::Template});
     rows.push_back({UIPanelID::LevelInfo, true, &LevelInfoPanel::Template});
     rows.push_back({UIPanelID::Game, false, &BingoGamePanel::Template});
+    rows.push_back({UIPanelID::GetMoreTickets, true, &GetMoreTicketsPanel::Template});
+    rows.push_back({UIPanelID::RewardsSummary, true, &RewardsSummaryPanel::Template});
+    rows.push_back({UIPanelID::LuckyWheel, true, &LuckyWheelPanel::Template});
+    rows.push_back({UIPanelID::DoubleReward, true, &DoubleRewardPanel::Template});
     return rows;
 }
 

@@ -1,0 +1,93 @@
+#include "panels/moretickets/GetMoreTicketsPanel.h"
+
+#include <algorithm>
+
+#include "core/AdsManager.h"
+#include "core/AudioManagerExtensions.h"
+#include "core/GameManager.h"
+#include "core/ui/Palette.h"
+#include "core/ui/UIManager.h"
+#include "engine/Log.h"
+#include "game/guide/PopupKit.h"
+
+namespace bingo {
+
+UIBasePanel* GetMoreTicketsPanel::Template(engine::Node* root) {
+    PopupKit::Backdrop(root);
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {920, 1180});
+    auto* title =
+        PopupKit::Label(window, "Title", "GetMoreTickets.title", {0, 450}, {800, 120}, 70, Palette::Gold, true);
+    title->outlineWidth = 4;
+    title->outlineColor = Palette::TextOutline;
+    PopupKit::Picture(window, "Rays", "art/loading_rays.svg", {0, 140}, {640, 640});
+    PopupKit::Picture(window, "Tickets", "art/ticket.svg", {0, 140}, {380, 380});
+    auto* amount =
+        PopupKit::Label(window, "Amount", "GetMoreTickets.amount", {0, -110}, {700, 120}, 84, Palette::Ticket, true);
+    amount->outlineWidth = 4;
+    amount->outlineColor = Palette::TextOutline;
+    PopupKit::Label(window, "Body", "GetMoreTickets.body", {0, -220}, {800, 90}, 42, Palette::TextLight);
+    engine::Text* counter =
+        PopupKit::Label(window, "CounterText", "GetMoreTickets.counter", {0, -300}, {800, 70}, 38, Palette::TextMuted);
+    engine::Button* claim =
+        PopupKit::Button(window, "ClaimButton", "GetMoreTickets.claim", {0, -450}, {620, 170}, Palette::Accent);
+    PopupKit::Picture(claim->GetNode(), "AdIcon", "art/ad_play.svg", {-230, 0}, {90, 90});
+    engine::Button* close = PopupKit::CloseButton(window);
+
+    auto* panel = root->AddComponent<GetMoreTicketsPanel>();
+    panel->WindowRoot = window;
+    panel->CloseButton = close;
+    panel->ClaimButton = claim;
+    panel->CounterText = counter->GetNode()->GetComponent<engine::LocalizedText>();
+    return panel;
+}
+
+void GetMoreTicketsPanel::Awake() {
+    UIBasePanel::Awake();
+    if (CloseButton) AddClickListenerWithSound(CloseButton, [this] { Close(); });
+    if (ClaimButton) AddClickListenerWithSound(ClaimButton, [this] { Claim(); });
+}
+
+void GetMoreTicketsPanel::BeforeShowAnimation(const PanelArgs& args) {
+    UIBasePanel::BeforeShowAnimation(args);
+    _caller = ArgAt<UIPanelID>(args, 0);
+    _countMode = ArgAt<TicketsCountMode>(args, 1);
+    const int left = GetFreeTicketsCount();
+    if (CounterText) CounterText->SetVariable("count", left);
+    if (ClaimButton) ClaimButton->interactable = left > 0;
+}
+
+int GetMoreTicketsPanel::GetFreeTicketsCount() const {
+    return GameManager::Instance ? GameManager::Instance->GameData.FreeTickets : 0;
+}
+
+void GetMoreTicketsPanel::Decrement() {
+    GameManager* game = GameManager::Instance;
+    if (!game) return;
+    game->GameData.FreeTickets = std::max(0, game->GameData.FreeTickets - 1);
+    if (CounterText) CounterText->SetVariable("count", game->GameData.FreeTickets);
+}
+
+void GetMoreTicketsPanel::Close() { Answer(false); }
+
+void GetMoreTicketsPanel::Claim() {
+    if (!AdsManager::Instance) {
+        engine::Log::Warning("GetMoreTickets: no ads manager, claim ignored");
+        return;
+    }
+    AdsManager::Instance->ShowRewarded([this] {
+        Decrement();
+        GameManager* game = GameManager::Instance;
+        if (game) {
+            game->AddBalance(RewardID::BingoTicket, TicketsPerClaim, true);
+            game->UpdateBalances();
+        }
+        Answer(true);
+    });
+}
+
+void GetMoreTicketsPanel::Answer(bool granted) {
+    UIManager::Instance->SendMessage(UIPanelID::GetMoreTickets, _caller, {granted, _countMode});
+    UIManager::Instance->HidePanel(this);
+}
+
+}  // namespace bingo

@@ -1,0 +1,192 @@
+#include "panels/rewardssummary/RewardsSummaryPanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/AudioManagerExtensions.h"
+#include "core/GameConfiguration.h"
+#include "core/GameManager.h"
+#include "core/ui/Palette.h"
+#include "core/ui/UIManager.h"
+#include "game/guide/PopupKit.h"
+#include "engine/Context.h"
+
+namespace bingo {
+
+namespace {
+
+constexpr int kTwoCardsCost = 2;
+constexpr int kFourCardsCost = 4;
+
+engine::Node* MakeRowTemplate(engine::Node* parent) {
+    engine::Node* row = parent->AddChild("RewardItem");
+    row->SetSize({760, 170});
+    auto* plate = row->AddComponent<engine::Image>();
+    plate->color = Palette::PanelLight;
+    plate->cornerRadius = 40;
+    plate->raycastTarget = false;
+    PopupKit::Picture(row, "Icon", "art/coin_stack.svg", {-250, 0}, {130, 130});
+    engine::Text* value = PopupKit::Label(row, "Value", "", {90, 0}, {520, 130}, 72, Palette::TextLight, true);
+    value->alignment = engine::TextAlign::Left;
+    value->outlineWidth = 3;
+    value->outlineColor = Palette::TextOutline;
+    row->SetActive(false);
+    return row;
+}
+
+}  // namespace
+
+UIBasePanel* RewardsSummaryPanel::Template(engine::Node* root) {
+    PopupKit::Backdrop(root);
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {940, 1500});
+    auto* title =
+        PopupKit::Label(window, "Title", "RewardsSummary.title", {0, 630}, {820, 120}, 72, Palette::Gold, true);
+    title->outlineWidth = 4;
+    title->outlineColor = Palette::TextOutline;
+    PopupKit::Label(window, "Subtitle", "RewardsSummary.subtitle", {0, 530}, {820, 70}, 40, Palette::TextMuted);
+
+    engine::Node* scrollNode = window->AddChild("ScrollRect");
+    scrollNode->rect.anchoredPosition = {0, 110};
+    scrollNode->SetSize({820, 720});
+    auto* well = scrollNode->AddComponent<engine::Image>();
+    well->color = Palette::Background;
+    well->cornerRadius = 44;
+    scrollNode->AddComponent<engine::RectMask>();
+    engine::Node* content = scrollNode->AddChild("ContentRoot");
+    content->SetAnchors({0, 1}, {1, 1});
+    content->rect.pivot = {0.5f, 1};
+    content->rect.anchoredPosition = {0, 0};
+    content->rect.sizeDelta = {0, 0};
+    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
+    layout->spacing = 20;
+    layout->padding = {30, 30, 30, 30};
+    layout->childAlignment = engine::TextAlign::Top;
+    content->AddComponent<engine::ContentSizeFitter>();
+    auto* scroll = scrollNode->AddComponent<engine::ScrollRect>();
+    scroll->content = content;
+    scroll->horizontal = false;
+
+    engine::Node* prefab = MakeRowTemplate(window);
+
+    PopupKit::Label(window, "PlayAgain", "RewardsSummary.play_again", {0, -350}, {820, 70}, 42, Palette::TextLight);
+    engine::Button* two =
+        PopupKit::Button(window, "PlayTwoTicketsButton", "RewardsSummary.play_two", {-215, -500}, {390, 170},
+                         Palette::Accent);
+    engine::Button* four =
+        PopupKit::Button(window, "PlayFourTicketsButton", "RewardsSummary.play_four", {215, -500}, {390, 170},
+                         Palette::Accent);
+    PopupKit::Picture(two->GetNode(), "Ticket", "art/ticket.svg", {-130, 0}, {90, 90});
+    PopupKit::Picture(four->GetNode(), "Ticket", "art/ticket.svg", {-130, 0}, {90, 90});
+    engine::Button* close = PopupKit::CloseButton(window);
+
+    auto* panel = root->AddComponent<RewardsSummaryPanel>();
+    panel->WindowRoot = window;
+    panel->ScrollRect = scroll;
+    panel->CloseButton = close;
+    panel->PlayTwoTicketsButton = two;
+    panel->PlayFourTicketsButton = four;
+    panel->RewardItemPrefab = prefab;
+    panel->ContentRoot = content;
+    return panel;
+}
+
+std::vector<std::pair<RewardID, int>> RewardsSummaryPanel::Gains(const std::map<RewardID, int>& start,
+                                                                 const std::map<RewardID, int>& current) {
+    std::vector<std::pair<RewardID, int>> kept;
+    for (const auto& [id, before] : start) {
+        const auto now = current.find(id);
+        const int gain = (now == current.end() ? 0 : now->second) - before;
+        if (gain > 0) kept.emplace_back(id, gain);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::reverse(kept.begin(), kept.end());
+    std::erase_if(kept, [](const auto& row) { return row.first == RewardID::Level; });
+    return kept;
+}
+
+void RewardsSummaryPanel::Awake() {
+    UIBasePanel::Awake();
+    if (CloseButton) AddClickListenerWithSound(CloseButton, [this] { Close(); });
+    if (PlayTwoTicketsButton) AddClickListenerWithSound(PlayTwoTicketsButton, [this] { PlayTwoClick(); });
+    if (PlayFourTicketsButton) AddClickListenerWithSound(PlayFourTicketsButton, [this] { PlayFourClick(); });
+}
+
+void RewardsSummaryPanel::BeforeShowAnimation(const PanelArgs& args) {
+    UIBasePanel::BeforeShowAnimation(args);
+    const auto start = ArgAt<std::map<RewardID, int>>(args, 0);
+    if (ContentRoot)
+        for (int i = ContentRoot->ChildCount() - 1; i >= 0; --i) ContentRoot->Child(i)->Destroy();
+
+    std::map<RewardID, int> current;
+    const GameManager* game = GameManager::Instance;
+    for (const auto& entry : start) current[entry.first] = game ? game->GetRewardValue(entry.first) : entry.second;
+
+    const GameConfiguration* config = GameConfiguration::Instance;
+    if (ContentRoot && RewardItemPrefab) {
+        for (const auto& [id, gain] : Gains(start, current)) {
+            engine::Node* row = RewardItemPrefab->Clone(ContentRoot);
+            row->SetName("RewardItem");
+            row->SetActive(true);
+            engine::Node* pic = row->Find("Icon");
+            if (auto* icon = pic ? pic->GetComponent<engine::Image>() : nullptr; icon && config)
+                icon->sprite = config->GetBalanceItem(id).SecondIcon;
+            if (auto* text = row->GetComponentInChildren<engine::Text>())
+                text->text = id == RewardID::Cash ? GameManager::GetCashValueFormatted(gain, true)
+                                                  : std::to_string(gain);
+        }
+    }
+    if (ScrollRect) engine::Ctx().routines->Start(this, ApplyScrollPosition(ScrollRect, 1));
+}
+
+void RewardsSummaryPanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args) {
+    UIBasePanel::OnReceiveArgs(sender, args);
+    if (sender != UIPanelID::GetMoreTickets) return;
+    const bool granted = ArgAt<bool>(args, 0);
+    const auto mode = ArgAt<TicketsCountMode>(args, 1);
+    if (!granted) {
+        UIManager::Instance->SendMessage(UIPanelID::RewardsSummary, UIPanelID::Game, {TicketsCountMode::One, false});
+        UIManager::Instance->HidePanel(this);
+    } else if (mode == TicketsCountMode::Two) {
+        PlayTwo();
+    } else {
+        PlayFour();
+    }
+}
+
+void RewardsSummaryPanel::Close() {
+    UIManager::Instance->SendMessage(UIPanelID::RewardsSummary, UIPanelID::Game, {TicketsCountMode::One, false});
+    UIManager::Instance->HidePanel(this);
+}
+
+void RewardsSummaryPanel::PlayTwoClick() {
+    const GameManager* game = GameManager::Instance;
+    if (game && game->GameData.BingoTickets >= kTwoCardsCost)
+        PlayTwo();
+    else
+        UIManager::Instance->ShowPanel(UIPanelID::GetMoreTickets, {UIPanelID::RewardsSummary, TicketsCountMode::Two});
+}
+
+void RewardsSummaryPanel::PlayFourClick() {
+    const GameManager* game = GameManager::Instance;
+    if (game && game->GameData.BingoTickets >= kFourCardsCost)
+        PlayFour();
+    else
+        UIManager::Instance->ShowPanel(UIPanelID::GetMoreTickets, {UIPanelID::RewardsSummary, TicketsCountMode::Four});
+}
+
+void RewardsSummaryPanel::PlayTwo() { Play(TicketsCountMode::Two, kTwoCardsCost); }
+void RewardsSummaryPanel::PlayFour() { Play(TicketsCountMode::Four, kFourCardsCost); }
+
+// Charges the tickets without a second check: after a granted claim the count may
+// only just cover the game.
+void RewardsSummaryPanel::Play(TicketsCountMode mode, int cost) {
+    if (GameManager* game = GameManager::Instance) {
+        game->GameData.BingoTickets = std::max(0, game->GameData.BingoTickets - cost);
+        game->SaveGameData();
+        game->UpdateBalances();
+    }
+    UIManager::Instance->SendMessage(UIPanelID::RewardsSummary, UIPanelID::Game, {mode, true});
+    UIManager::Instance->HidePanel(this);
+}
+
+}  // namespace bingo
