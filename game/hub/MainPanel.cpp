@@ -135,8 +135,7 @@ void MainPanel::Awake() {
 }
 
 void MainPanel::OnDestroy() {
-    // The countdown and the balloon's flights end with the hub.
-    if (engine::Ctx().routines) engine::Ctx().routines->StopAll(this);
+    UIBasePanel::OnDestroy();  // the countdown and the balloon's flights end with the hub
     for (auto& [text, tween] : _balanceTweens) tween.Kill();
     _alive.reset();
 }
