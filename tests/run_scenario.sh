@@ -3,6 +3,8 @@
 # in the scenario's header comments ("# seed: N", "# ads: POLICY", "# locale: L").
 set -euo pipefail
 bin=$1; scn=$2
+: "${LSAN_OPTIONS:=suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0}"
+export LSAN_OPTIONS
 out=${BINGO_SCENARIO_OUT:-$(mktemp -d)}
 rm -rf "$out"; mkdir -p "$out"
 args=(run "$scn" --data-dir "$out/data")
