@@ -9,6 +9,7 @@
 #include "panels/loading/LoadingPanel.h"
 #include "panels/moretickets/GetMoreTicketsPanel.h"
 #include "panels/rewardssummary/RewardsSummaryPanel.h"
+#include "panels/singlereward/SingleRewardPanel.h"
 #include "game/guide/GuideExtraRewardPanel.h"
 #include "game/guide/GuidePanel.h"
 #include "panels/firsttime/FirstTimeRewardPanel.h"
@@ -45,6 +46,7 @@ std::vector<UIPanelData> BuildPanelRegistry() {
     rows.push_back({UIPanelID::Game, false, &BingoGamePanel::Template});
     rows.push_back({UIPanelID::GetMoreTickets, true, &GetMoreTicketsPanel::Template});
     rows.push_back({UIPanelID::RewardsSummary, true, &RewardsSummaryPanel::Template});
+    rows.push_back({UIPanelID::SingleReward, true, &SingleRewardPanel::Template});
     rows.push_back({UIPanelID::LuckyWheel, true, &LuckyWheelPanel::Template});
     rows.push_back({UIPanelID::DoubleReward, true, &DoubleRewardPanel::Template});
     return rows;

@@ -14,14 +14,15 @@ public:
     struct Message {
         bingo::UIPanelID from;
         bingo::PanelArgs args;
+        bingo::UIPanelID to = bingo::UIPanelID::Game;
     };
 
-    // Stands in for the game screen: records what the reward panels tell it.
+    // Stands in for a screen the reward panels answer to: records what they tell it.
     class GameStandIn : public bingo::UIBasePanel {
     public:
         explicit GameStandIn(std::vector<Message>& log) : _log(log) {}
         void OnReceiveArgs(bingo::UIPanelID sender, const bingo::PanelArgs& args) override {
-            _log.push_back({sender, args});
+            _log.push_back({sender, args, PanelID()});
         }
 
     private:
@@ -35,6 +36,17 @@ public:
         ui->RegisterPanel(bingo::UIPanelID::RewardsSummary, true, bingo::RewardsSummaryPanel::Template);
         ui->RegisterPanel(bingo::UIPanelID::Game, false,
                           [this](engine::Node* root) { return root->AddComponent<GameStandIn>(gameMessages); });
+        for (bingo::UIPanelID id : {bingo::UIPanelID::Giveaway, bingo::UIPanelID::LuckyWheel})
+            ui->RegisterPanel(id, false,
+                              [this](engine::Node* root) { return root->AddComponent<GameStandIn>(messages); });
+    }
+    // Opens the stand-ins for the screens that hear from the reward panels.
+    void OpenListeners() {
+        for (bingo::UIPanelID id : {bingo::UIPanelID::Giveaway, bingo::UIPanelID::LuckyWheel}) {
+            ui->ShowPanel(id);
+            ui->HidePanel(id);
+        }
+        Seconds(0.5);
     }
 
     // A player past the guide with `tickets` tickets and `freeTickets` claims left, on the
@@ -62,5 +74,13 @@ public:
         return d;
     }
 
-    std::vector<Message> gameMessages;
+    int CountMessages(bingo::UIPanelID from, bingo::UIPanelID to) const {
+        int n = 0;
+        for (const Message& m : messages)
+            if (m.from == from && m.to == to) ++n;
+        return n;
+    }
+
+    std::vector<Message> gameMessages;  // told to the game screen
+    std::vector<Message> messages;      // told to the giveaway and the lucky wheel
 };
