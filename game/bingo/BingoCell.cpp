@@ -16,10 +16,11 @@ namespace {
 // ---- look of a cell (sizes are fractions of the cell, so one template fits every card)
 constexpr float kPlateInset = 0.04f;         // gap between neighbouring plates
 constexpr float kPlateCorner = 0.16f;        // corner radius
-constexpr float kIconSize = 0.72f;           // the icon's side, of the cell's smaller side
-constexpr float kNumberHeight = 0.62f;       // the number's font size, of the cell's height
-constexpr float kNumberOutline = 0.045f;
-constexpr float kOpenRewardIconAlpha = 0.55f;
+constexpr float kRewardIconShare = 0.4f;    // an open cell's reward icon, of the cell's smaller side
+constexpr float kClosedIconShare = 0.74f;    // the closed or lock picture
+constexpr float kNumberShare = 0.5f;         // the number's font size, of the cell's smaller side
+constexpr float kNumberOutline = 0.035f;
+constexpr float kIconInset = 0.06f;
 constexpr float kClickEffectLength = 0.3f;   // the tap's squash
 constexpr float kClickEffectSquash = 0.12f;
 
@@ -49,8 +50,6 @@ BingoCell* BingoCell::Template(Node* parent) {
     plate->raycastTarget = true;
 
     Node* iconNode = node->AddChild("CellRewardIcon");
-    const float iconSide = std::min(size.x, size.y) * kIconSize;
-    iconNode->SetSize({iconSide, iconSide});
     auto* icon = iconNode->AddComponent<engine::Image>();
     icon->preserveAspect = true;
     icon->raycastTarget = false;
@@ -59,11 +58,11 @@ BingoCell* BingoCell::Template(Node* parent) {
     Node* textNode = node->AddChild("CellText");
     textNode->Stretch();
     auto* text = textNode->AddComponent<engine::Text>();
-    text->fontSize = size.y * kNumberHeight;
+    text->fontSize = std::min(size.x, size.y) * kNumberShare;
     text->bold = true;
     text->wrap = false;
     text->color = BLINK_FROM;
-    text->outlineWidth = size.y * kNumberOutline;
+    text->outlineWidth = std::min(size.x, size.y) * kNumberOutline;
     text->outlineColor = Palette::Cell;
 
     node->AddComponent<engine::Button>()->pressedScale = 0.92f;
@@ -80,7 +79,8 @@ BingoCell* BingoCell::Template(Node* parent) {
     cell->CellBackground = plate;
     cell->BackgroundColor = Palette::Cell;
     cell->MarkedBackgroundColor = Palette::CellDrawn;
-    cell->OpenRewardIconAlpha = kOpenRewardIconAlpha;
+    cell->RewardIconShare = kRewardIconShare;
+    cell->ClosedIconShare = kClosedIconShare;
     node->SetActive(wasActive);
     return cell;
 }
@@ -103,7 +103,7 @@ void BingoCell::UpdateCell(const BingoCellData& cellData) {
         if (CellText) CellText->GetNode()->SetActive(false);
         if (CellRewardIcon) {
             CellRewardIcon->GetNode()->SetActive(true);
-            CellRewardIcon->color.a = 1;
+            PlaceIcon(false);
             if (_cellData.Locked != LockType::None) {
                 CellRewardIcon->sprite = config ? config->GetCellLockIconData(_cellData.Locked).Icon : "";
                 CellRewardIcon->GetNode()->rect.localScale = LOCK_ICON_SCALE;
@@ -126,10 +126,27 @@ void BingoCell::UpdateCell(const BingoCellData& cellData) {
             CellRewardIcon->GetNode()->SetActive(true);
             CellRewardIcon->sprite = config ? config->GetBalanceItem(_cellData.RewardType).Icon : "";
             CellRewardIcon->GetNode()->rect.localScale = {1, 1, 1};
-            CellRewardIcon->color.a = OpenRewardIconAlpha;
+            PlaceIcon(true);
         }
     }
     engine::Log::Debug("Update Cell End");
+}
+
+void BingoCell::PlaceIcon(bool inCorner) {
+    Node* icon = CellRewardIcon->GetNode();
+    const engine::Vec2 size = GetNode()->Size();
+    const float side = std::min(size.x, size.y);
+    if (inCorner) {
+        icon->SetAnchors({1, 0}, {1, 0});
+        icon->rect.pivot = {1, 0};
+        icon->rect.anchoredPosition = {-side * kIconInset, side * kIconInset};
+        icon->SetSize({side * RewardIconShare, side * RewardIconShare});
+    } else {
+        icon->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        icon->rect.pivot = {0.5f, 0.5f};
+        icon->rect.anchoredPosition = {0, 0};
+        icon->SetSize({side * ClosedIconShare, side * ClosedIconShare});
+    }
 }
 
 void BingoCell::Mark() {

@@ -28,8 +28,10 @@ public:
     engine::Image* CellBackground = nullptr;
     engine::Color BackgroundColor = engine::Color::White();
     engine::Color MarkedBackgroundColor = engine::Color::White();
-    // How opaque a reward icon is behind the number of an open cell.
-    float OpenRewardIconAlpha = 1;
+    // Where the icon sits, as shares of the cell's smaller side: an open cell's reward in
+    // its bottom-right corner, the closed or lock picture over the middle.
+    float RewardIconShare = 0.4f;
+    float ClosedIconShare = 0.74f;
 
     OnCellClickedAction OnCellClicked;
 
@@ -51,6 +53,7 @@ public:
 private:
     void OnClick();
     void StopBlink();
+    void PlaceIcon(bool inCorner);
 
     BingoCellData _cellData;
     engine::TweenHandle _tween;

@@ -36,7 +36,7 @@ constexpr float kBallonStartX = -230;
 constexpr float kCanvasHeight = 1920;
 
 // ---- card groups inside the cards area (1040 x 1348)
-constexpr Vec2 kOneCard{1000, 1120};
+constexpr Vec2 kOneCard{1020, 1300};
 constexpr Vec2 kTwoCards{1000, 658};
 constexpr float kTwoCardsGap = 24;
 constexpr Vec2 kFourCards{518, 660};
