@@ -169,6 +169,19 @@ TEST_F(MainPanelTest, NineteenTicketsCountDownTenMinutesToTwentyTwoAndStop) {
     EXPECT_EQ(game->GameData.BingoTickets, 22);
 }
 
+TEST_F(MainPanelTest, ACountdownStartsAfreshInTheNextAppRun) {
+    OpenHub([](GameData& d) { d.BingoTickets = 5; });
+    clock.Advance(engine::TimeSpan::FromMinutes(6));
+    Seconds(1);
+    NewAppRun(true);
+    OpenHub();
+    EXPECT_TRUE(Hub().IsTicketsTimerRunning());
+    const double left = (game->GameData.NextFreeTicketsCounter - clock.Now()).TotalMinutes();
+    EXPECT_GT(left, 9.9);
+    EXPECT_LE(left, 10);
+    EXPECT_EQ(game->GameData.BingoTickets, 5);
+}
+
 TEST_F(MainPanelTest, ARunningCountdownGrantsItsThreeTicketsWhateverArrivedMeanwhileUpToTheCap) {
     struct Case {
         int granted;  // tickets received while the countdown runs
@@ -196,6 +209,8 @@ TEST_F(MainPanelTest, BalloonWaitsItsIntervalAndNeverFliesBelowTheGiveawayLevel)
     const int unlock = configuration->GiveawayUnlockLevel;
     ASSERT_GT(unlock, 0);
     OpenHubAfterGuide(unlock - 1);
+    engine::Node* balloon = Node("Main/GiftBallon");
+    const engine::Vec2 start = balloon->rect.anchoredPosition;
     Seconds(25);
     EXPECT_FALSE(Active("Main/GiftBallon"));
 
@@ -205,6 +220,17 @@ TEST_F(MainPanelTest, BalloonWaitsItsIntervalAndNeverFliesBelowTheGiveawayLevel)
     EXPECT_FALSE(Active("Main/GiftBallon"));
     Seconds(1);
     EXPECT_TRUE(Active("Main/GiftBallon"));
+
+    // Untouched, it crosses the screen, lands back at its start and comes again.
+    Seconds(1);
+    EXPECT_GT(balloon->rect.anchoredPosition.y, start.y) << "it rises";
+    Seconds(10);
+    EXPECT_FALSE(Active("Main/GiftBallon"));
+    EXPECT_EQ(balloon->rect.anchoredPosition.y, start.y);
+    Seconds(Hub().GiftBallonInterval + 0.5);
+    ASSERT_TRUE(Active("Main/GiftBallon"));
+    Seconds(1);
+    EXPECT_GT(balloon->rect.anchoredPosition.y, start.y) << "it flies again from the start";
 
     // The level drops under the threshold while it flies: a tap gives nothing.
     game->GameData.Level = unlock - 1;
