@@ -75,8 +75,6 @@ UIBasePanel* RewardsSummaryPanel::Template(engine::Node* root) {
     engine::Button* four =
         PopupKit::Button(window, "PlayFourTicketsButton", "RewardsSummary.play_four", {215, -500}, {390, 170},
                          Palette::Accent);
-    PopupKit::Picture(two->GetNode(), "Ticket", "art/ticket.svg", {-130, 0}, {90, 90});
-    PopupKit::Picture(four->GetNode(), "Ticket", "art/ticket.svg", {-130, 0}, {90, 90});
     engine::Button* close = PopupKit::CloseButton(window);
 
     auto* panel = root->AddComponent<RewardsSummaryPanel>();
