@@ -445,7 +445,7 @@ void MainPanel::ShowTimerSeconds() {
     const int shown = std::max(seconds, 0);
     char clock[32];
     std::snprintf(clock, sizeof clock, "%d:%02d", shown / 60, shown % 60);
-    TimerText->SetVariables({{"seconds", seconds}, {"time", std::string(clock)}});
+    TimerText->SetVariables({{"seconds", seconds}, {"time", std::string(clock)}, {"count", FREE_TICKETS_GRANT}});
 }
 
 engine::Routine MainPanel::Timer() {

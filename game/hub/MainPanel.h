@@ -84,7 +84,8 @@ public:
     engine::Text* LevelBalanceText = nullptr;
     engine::Node* CashIconRoot = nullptr;
     engine::Node* CoinsIconRoot = nullptr;
-    engine::LocalizedText* TimerText = nullptr;  // variables "seconds" (whole seconds left) and "time" (m:ss)
+    // Variables: "seconds" (whole seconds left), "time" (the same as m:ss), "count" (tickets it gives).
+    engine::LocalizedText* TimerText = nullptr;
     float GiftBallonInterval = 10;
     engine::Button* GiftButton = nullptr;
     engine::Node* GiftBallon = nullptr;
