@@ -29,8 +29,8 @@ constexpr float kCardsTop = 552;         // the cards area starts this far below
 constexpr Vec2 kExtraBarSize{520, 60};
 constexpr Vec2 kKeysBarSize{300, 60};
 constexpr float kBarIcon = 118;
-constexpr Vec2 kBallonSize{240, 380};
-constexpr float kBallonFlyTime = 9;      // seconds from below the screen to above it
+constexpr Vec2 kBallonSize{280, 430};
+constexpr float kBallonFlyTime = 12;     // seconds from below the screen to above it
 constexpr float kBallonSway = 170;
 constexpr float kBallonStartX = -230;
 constexpr float kCanvasHeight = 1920;
