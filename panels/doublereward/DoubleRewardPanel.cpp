@@ -1,0 +1,227 @@
+#include "panels/doublereward/DoubleRewardPanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/AdsManager.h"
+#include "core/AudioManager.h"
+#include "core/AudioManagerExtensions.h"
+#include "core/GameConfiguration.h"
+#include "core/GameManager.h"
+#include "core/ui/Palette.h"
+#include "core/ui/UIManager.h"
+#include "engine/Log.h"
+#include "game/guide/PopupKit.h"
+
+namespace bingo {
+
+UIBasePanel* DoubleRewardPanel::Template(engine::Node* root) {
+    PopupKit::Backdrop(root);
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {940, 1240});
+    engine::Text* title =
+        PopupKit::Label(window, "Title", "DoubleReward.title", {0, 510}, {860, 110}, 76, Palette::Gold, true);
+    title->outlineWidth = 5;
+    title->outlineColor = Palette::TextOutline;
+    PopupKit::Picture(window, "Rays", "art/loading_rays.svg", {0, 250}, {560, 560});
+    engine::Image* icon = PopupKit::Picture(window, "Icon", "art/coin_stack.svg", {0, 250}, {300, 300});
+    icon->preserveAspect = true;
+    engine::Text* value = PopupKit::Label(window, "ValueText", "", {0, 40}, {700, 120}, 96, Palette::TextLight, true);
+    value->outlineWidth = 5;
+    value->outlineColor = Palette::TextOutline;
+
+    // The multiplier strip behind a frame with a marker over its middle.
+    engine::Node* frame = window->AddChild("StripFrame");
+    frame->rect.anchoredPosition = {0, -150};
+    frame->SetSize({760, 170});
+    auto* frameImage = frame->AddComponent<engine::Image>();
+    frameImage->color = Palette::BackgroundDeep;
+    frameImage->cornerRadius = 30;
+    frameImage->outlineWidth = 5;
+    frameImage->outlineColor = Palette::Gold;
+    frameImage->raycastTarget = false;
+    engine::Node* strip = frame->AddChild("RewardsImage");
+    strip->SetSize({720, 140});
+    auto* stripImage = strip->AddComponent<engine::RawImage>();
+    stripImage->texture = "art/multiplier_strip.svg";
+    stripImage->raycastTarget = false;
+    PopupKit::Picture(frame, "Marker", "art/strip_marker.svg", {0, 95}, {70, 60});
+
+    engine::Button* claimMore = PopupKit::Button(window, "ClaimMoreButton", "DoubleReward.claim_more", {0, -360},
+                                                 {640, 170}, Palette::Accent);
+    PopupKit::Picture(claimMore->GetNode(), "AdIcon", "art/ad_play.svg", {-220, 0}, {80, 80});
+    engine::Button* claim =
+        PopupKit::Button(window, "ClaimButton", "DoubleReward.claim", {0, -530}, {460, 130}, Palette::PanelLight);
+    engine::Button* close = PopupKit::CloseButton(window);
+
+    auto* panel = root->AddComponent<DoubleRewardPanel>();
+    panel->WindowRoot = window;
+    panel->CloseButton = close;
+    panel->ClaimButton = claim;
+    panel->ClaimMoreButton = claimMore;
+    panel->RewardsImage = stripImage;
+    panel->Icon = icon;
+    panel->ValueText = value;
+    return panel;
+}
+
+DoubleRewardPanel::DoubleRewardPanel() {
+    _doubleRewards = {{1, 60}, {2, 40}, {3, 20}, {5, 5}, {4, 5}};
+}
+
+void DoubleRewardPanel::Awake() {
+    UIBasePanel::Awake();
+    if (CloseButton) AddClickListenerWithSound(CloseButton, [this] { OnCloseTap(); });
+    if (ClaimButton) AddClickListenerWithSound(ClaimButton, [this] { OnClaimTap(); });
+    if (ClaimMoreButton) AddClickListenerWithSound(ClaimMoreButton, [this] { OnClaimMoreTap(); });
+}
+
+void DoubleRewardPanel::BeforeShowAnimation(const PanelArgs& args) {
+    UIBasePanel::BeforeShowAnimation(args);
+    if (FadeGroup()) FadeGroup()->alpha = 0;
+    const RewardID id = ArgAt<RewardID>(args, 0);
+    if (id != RewardID::Gold && id != RewardID::Cash)
+        throw std::invalid_argument("DoubleReward offers Gold or Cash, not " + std::string(ToString(id)));
+    _reward = id;
+    _count = ArgAt<int>(args, 1);
+    _isLuckyWheel = ArgAt<bool>(args, 2);
+    _isAdsEnabled = args.size() == 5 ? ArgAt<bool>(args, 4) : true;
+    _busy = false;
+
+    if (RewardsImage) RewardsImage->uvRect = {0, 0, 1, 1};
+    if (CloseButton)
+        if (auto* image = CloseButton->GetNode()->GetComponent<engine::Image>()) image->color = {1, 1, 1, 0};
+    if (ClaimButton)
+        if (auto* label = ClaimButton->GetNode()->GetComponentInChildren<engine::Text>()) label->color.a = 0;
+    if (Icon) {
+        Icon->GetNode()->SetActive(true);
+        Icon->sprite = GameConfiguration::Instance->GetBalanceItem(_reward).SecondIcon;
+    }
+    if (ValueText) {
+        ValueText->GetNode()->SetActive(true);
+        ValueText->text = "+" + (_reward == RewardID::Cash ? GameManager::GetCashValueFormatted(_count)
+                                                           : std::to_string(_count));
+    }
+    ClearTweens();
+}
+
+void DoubleRewardPanel::AfterShowAnimation(const PanelArgs& args) {
+    UIBasePanel::AfterShowAnimation(args);
+    if (CloseButton)
+        if (auto* image = CloseButton->GetNode()->GetComponent<engine::Image>())
+            _closeButtonTween = engine::tween::Fade(image, 1, ButtonsFadeTime).SetDelay(ButtonsFadeDelay);
+    if (ClaimButton)
+        if (auto* label = ClaimButton->GetNode()->GetComponentInChildren<engine::Text>())
+            _claimButtonTween = engine::tween::Fade(label, 1, ButtonsFadeTime).SetDelay(ButtonsFadeDelay);
+}
+
+void DoubleRewardPanel::AfterCloseAnimation(const PanelArgs& args) {
+    UIBasePanel::AfterCloseAnimation(args);
+    if (_isLuckyWheel) UIManager::Instance->SendMessage(UIPanelID::DoubleReward, UIPanelID::LuckyWheel);
+}
+
+void DoubleRewardPanel::ClearTweens() {
+    _closeButtonTween.Kill();
+    _claimButtonTween.Kill();
+}
+
+void DoubleRewardPanel::Hide() { UIManager::Instance->HidePanel(this); }
+
+void DoubleRewardPanel::OnClaimTap() {
+    if (_busy) return;
+    _busy = true;
+    if (_isAdsEnabled || !_isFirstAdsDisabled) {
+        AdsManager::Instance->ShowInterstitial([this] { Claim(); });
+    } else {
+        _isFirstAdsDisabled = false;
+        Claim();
+    }
+}
+
+void DoubleRewardPanel::OnClaimMoreTap() {
+    if (_busy) return;
+    AdsManager::Instance->ShowRewarded([this] {
+        if (_busy) return;
+        _busy = true;
+        Spin();
+    });
+}
+
+void DoubleRewardPanel::OnCloseTap() {
+    if (_busy) return;
+    _busy = true;
+    if (!_isAdsEnabled && _isFirstAdsDisabled) {
+        _isFirstAdsDisabled = false;
+        Hide();
+        return;
+    }
+    AdsManager::Instance->ShowInterstitial([this] { Hide(); });
+}
+
+engine::Node* DoubleRewardPanel::GetTargetBalance(RewardID id) const {
+    switch (id) {
+        case RewardID::Gold:
+        case RewardID::MoreGold: return UIManager::Instance->CoinsRoot;
+        case RewardID::Cash:
+        case RewardID::MoreCash: return UIManager::Instance->CashRoot;
+        default: throw std::invalid_argument("DoubleReward: no balance to fly " + std::string(ToString(id)) + " to");
+    }
+}
+
+void DoubleRewardPanel::FlyAndGrant(int amount) {
+    if (Icon) Icon->GetNode()->SetActive(false);
+    if (ValueText) ValueText->GetNode()->SetActive(false);
+    const RewardID id = _reward;
+    auto grant = [this, id, amount] {
+        GameManager::Instance->AddBalance(id, amount, true);
+        Hide();
+    };
+    engine::Node* target = GetTargetBalance(id);
+    if (!target || !Icon) {
+        engine::Log::Warning("DoubleReward: no balance on screen to fly to, granting at once");
+        grant();
+        return;
+    }
+    GameManager::Instance->TakeRewardTrail(id, Icon->GetNode(), target, FlightIcons, FlightSizeMul, FlightSpray, grant,
+                                           true);
+}
+
+void DoubleRewardPanel::Claim() { FlyAndGrant(_count); }
+
+int DoubleRewardPanel::GetRewardIndex() {
+    int total = 0;
+    for (const auto& r : _doubleRewards) total += r.Chance;
+    if (total <= 0) return 0;
+    const int r = _rnd.Next(0, total);
+    int sum = 0;
+    for (std::size_t i = 0; i < _doubleRewards.size(); ++i) {
+        sum += _doubleRewards[i].Chance;
+        if (sum >= r + 1) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void DoubleRewardPanel::Spin() {
+    const int index = _isLuckyWheel ? GetRewardIndex() : 0;
+    engine::SoundPlayer* sound = AudioManager::Instance ? AudioManager::Instance->PlayLoop(AudioID::Spin) : nullptr;
+    if (sound) {
+        sound->SetVolume(1);
+        _soundFadeTween = engine::tween::Float(1, 0, SoundFadeTime, [sound](float v) { sound->SetVolume(v); })
+                              .SetDelay(std::max(0.f, RotationDuration - SoundFadeTime));
+    }
+    const engine::Rect start = RewardsImage ? RewardsImage->uvRect : engine::Rect{0, 0, 1, 1};
+    const float end = _positionOffset * static_cast<float>(index) + static_cast<float>(RotationsCount);
+    const int multiplier = _doubleRewards[index].Count;
+    _spinTween = engine::tween::Float(0, end, RotationDuration,
+                                      [this, start](float x) {
+                                          if (!RewardsImage) return;
+                                          engine::Rect r = start;
+                                          r.x = x;
+                                          RewardsImage->uvRect = r;
+                                      })
+                     .OnComplete([this, sound, multiplier] {
+                         if (sound) sound->Stop();
+                         FlyAndGrant(_count * multiplier);
+                     });
+}
+
+}  // namespace bingo
