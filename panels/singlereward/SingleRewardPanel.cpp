@@ -93,6 +93,11 @@ void SingleRewardPanel::Awake() {
     if (ClaimButton) AddClickListenerWithSound(ClaimButton, [this] { Claim(); });
 }
 
+void SingleRewardPanel::SetButtonsInteractable(bool interactable) {
+    if (ClaimButton) ClaimButton->interactable = interactable;
+    if (CloseButton) CloseButton->interactable = interactable;
+}
+
 void SingleRewardPanel::KillTweens() {
     _closeButtonTween.Kill();
     _showBottomPanelTween.Kill();
@@ -109,6 +114,7 @@ void SingleRewardPanel::BeforeShowAnimation(const PanelArgs& args) {
         LightRoot->SetSize(_startLightSize);
         LightRoot->SetActive(true);
     }
+    SetButtonsInteractable(true);
     _reward = ArgAt<RewardID>(args, 0);
     _count = ArgAt<int>(args, 1);
     _isLuckyWheel = ArgIs<UIPanelID>(args, 2) && ArgAt<UIPanelID>(args, 2) == UIPanelID::LuckyWheel;
@@ -182,6 +188,8 @@ void SingleRewardPanel::Claim() {
 
 void SingleRewardPanel::Granted() {
     if (GameManager::Instance) GameManager::Instance->AddBalance(_reward, _count, true);
+    // The prize is taken: no second claim (or a give-up) while it flies to its bar.
+    SetButtonsInteractable(false);
     if (_reward == RewardID::Level || _reward == RewardID::BingoTicket || GiftItems.empty()) {
         UIManager::Instance->HidePanel(this);
         return;

@@ -48,6 +48,7 @@ private:
     void Granted();
     void SlideDownAndHide(float delay);
     void KillTweens();
+    void SetButtonsInteractable(bool interactable);
 
     RewardID _reward = RewardID::Empty;
     int _count = 0;

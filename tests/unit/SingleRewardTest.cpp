@@ -55,6 +55,10 @@ TEST_F(SingleRewardTest, AClaimedPieceMovesItsOwnBarOnAndTellsTheGiveaway) {
     ASSERT_TRUE(Tap("SingleReward/ClaimButton"));
     EXPECT_EQ(game->GameData.MACFragment, 3);  // nothing before the video has played
     WatchAd();
+    EXPECT_TRUE(Showing(UIPanelID::SingleReward));  // the piece is still flying to its bar
+    EXPECT_FALSE(Interactable("SingleReward/ClaimButton"));
+    Tap("SingleReward/ClaimButton");
+    EXPECT_FALSE(ads->IsShowing());
     Seconds(3);
     EXPECT_EQ(Stored().MACFragment, 4);
     EXPECT_EQ(Bar(0), "4/" + std::to_string(target));
