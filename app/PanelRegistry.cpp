@@ -10,6 +10,7 @@
 #include "panels/moretickets/GetMoreTicketsPanel.h"
 #include "panels/rewardssummary/RewardsSummaryPanel.h"
 #include "panels/singlereward/SingleRewardPanel.h"
+#include "panels/luckychest/LuckyChestPanel.h"
 #include "game/guide/GuideExtraRewardPanel.h"
 #include "game/guide/GuidePanel.h"
 #include "panels/firsttime/FirstTimeRewardPanel.h"
@@ -47,6 +48,7 @@ std::vector<UIPanelData> BuildPanelRegistry() {
     rows.push_back({UIPanelID::GetMoreTickets, true, &GetMoreTicketsPanel::Template});
     rows.push_back({UIPanelID::RewardsSummary, true, &RewardsSummaryPanel::Template});
     rows.push_back({UIPanelID::SingleReward, true, &SingleRewardPanel::Template});
+    rows.push_back({UIPanelID::LuckyChest, true, &LuckyChestPanel::Template});
     rows.push_back({UIPanelID::LuckyWheel, true, &LuckyWheelPanel::Template});
     rows.push_back({UIPanelID::DoubleReward, true, &DoubleRewardPanel::Template});
     return rows;
