@@ -17,9 +17,9 @@ namespace bingo {
 
 UIBasePanel* DoubleRewardPanel::Template(engine::Node* root) {
     PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {940, 1240});
+    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {860, 1240});
     engine::Text* title =
-        PopupKit::Label(window, "Title", "DoubleReward.title", {0, 510}, {860, 110}, 76, Palette::Gold, true);
+        PopupKit::Label(window, "Title", "DoubleReward.title", {0, 510}, {760, 110}, 76, Palette::Gold, true);
     title->outlineWidth = 5;
     title->outlineColor = Palette::TextOutline;
     PopupKit::Picture(window, "Rays", "art/loading_rays.svg", {0, 250}, {560, 560});
@@ -32,7 +32,7 @@ UIBasePanel* DoubleRewardPanel::Template(engine::Node* root) {
     // The multiplier strip behind a frame with a marker over its middle.
     engine::Node* frame = window->AddChild("StripFrame");
     frame->rect.anchoredPosition = {0, -150};
-    frame->SetSize({760, 170});
+    frame->SetSize({720, 170});
     auto* frameImage = frame->AddComponent<engine::Image>();
     frameImage->color = Palette::BackgroundDeep;
     frameImage->cornerRadius = 30;
@@ -40,7 +40,7 @@ UIBasePanel* DoubleRewardPanel::Template(engine::Node* root) {
     frameImage->outlineColor = Palette::Gold;
     frameImage->raycastTarget = false;
     engine::Node* strip = frame->AddChild("RewardsImage");
-    strip->SetSize({720, 140});
+    strip->SetSize({680, 140});
     auto* stripImage = strip->AddComponent<engine::RawImage>();
     stripImage->texture = "art/multiplier_strip.svg";
     stripImage->raycastTarget = false;
