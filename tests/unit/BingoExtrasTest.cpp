@@ -377,3 +377,33 @@ TEST_F(BingoExtrasTest, TheGiftBalloonFliesFiveTimesADayAndTheSixthStartBlocksIt
         RunSeconds(1);
     }
 }
+
+// Tapping the balloon asks for a rewarded ad; its reward flies the balloon's cash to the
+// balance. In cloaked mode the balloon ignores taps.
+TEST_F(BingoExtrasTest, TappingTheBalloonPaysItsCashAfterARewardedAdUnlessCloaked) {
+    UseAds();
+    CompleteGuide();
+    game->GameData.Level = game->GameData.BalanceUnlockLevel;
+    game->GameData.BingoTickets = 10;
+    clock.Advance(engine::TimeSpan::FromMinutes(1));
+    for (const bool cloaked : {true, false}) {
+        game->GameData.IsCloaced = cloaked;
+        Panel* panel = StartGame(TicketsCountMode::One);
+        RunSeconds(4);
+        ASSERT_TRUE(panel->GiftBallon->ActiveSelf());
+        const int cash = game->GameData.Cash, reward = panel->CurrentBallonReward();
+        panel->GiftButton->Click();
+        EXPECT_EQ(panel->GiftBallonAnimator->enabled, cloaked) << "the balloon stops where it is when tapped";
+        RunSeconds(9);  // the ad loads and plays, then the cash flies
+        if (cloaked) {
+            EXPECT_TRUE(panel->GiftBallon->ActiveSelf());
+            EXPECT_EQ(game->GameData.Cash, cash);
+        } else {
+            EXPECT_FALSE(panel->GiftBallon->ActiveSelf());
+            EXPECT_FALSE(panel->GiftBallonAnimator->GetBool(Panel::IsFly));
+            EXPECT_EQ(game->GameData.Cash, cash + reward);
+        }
+        game->EndGame();
+        RunSeconds(1);
+    }
+}

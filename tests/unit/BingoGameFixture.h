@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "CoreFixture.h"
+#include "core/AdsManager.h"
+#include "core/AudioManager.h"
 #include "game/bingo/BingoGamePanel.h"
+#include "engine/HeadlessAudio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/SimulatedAdNetwork.h"
 
 class BingoGameFixture : public CoreFixture {
 public:
@@ -33,6 +37,38 @@ public:
         ui->CoinsRoot = scene.Canvas()->AddChild("CoinsTarget");
         ui->CashRoot = scene.Canvas()->AddChild("CashTarget");
         StartAndLoad();
+    }
+
+    ~BingoGameFixture() override {
+        ClearGame();
+        adsManager.reset();
+        audioManager.reset();
+        context.ads = nullptr;
+        context.audio = nullptr;
+    }
+
+    // The generated sounds on the silent backend; before the first game, since the game
+    // takes its spoken numbers when it is created.
+    void UseSounds() {
+        context.audio = &audio;
+        context.soundsDir = std::string(BINGO_BINARY_DIR) + "/sounds";
+        audioManager = std::make_unique<bingo::AudioManager>(bingo::AudioManager::LoadClips(audio, context.soundsDir));
+    }
+    // The simulated ad network, headless: a rewarded ad plays by itself and grants its reward.
+    void UseAds(engine::AdPolicy policy = {}) {
+        ads = std::make_unique<engine::SimulatedAdNetwork>(policy, true);
+        context.ads = ads.get();
+        adsManager = std::make_unique<bingo::AdsManager>();
+        adsManager->Start();
+    }
+
+    // One frame of the app: the ad network, the scene and the services, then the sound.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            if (ads) ads->Update();
+            CoreFixture::Step(1);
+            if (context.audio) context.audio->Update(time.unscaledDeltaTime);
+        }
     }
 
     // The player has finished the first-run guide (so games are dealt, not the tutorial).
@@ -126,6 +162,20 @@ public:
         return wheelBingos;
     }
 
+    engine::HeadlessAudioSystem audio;
+    std::unique_ptr<bingo::AudioManager> audioManager;
+    std::unique_ptr<engine::SimulatedAdNetwork> ads;
+    std::unique_ptr<bingo::AdsManager> adsManager;
+
 private:
+    // The game's nodes go while the services they talk to are still there.
+    void ClearGame() {
+        tweens.KillAll();
+        engine::Node* canvas = scene.Canvas();
+        while (canvas->ChildCount() > 0) {
+            canvas->Child(canvas->ChildCount() - 1)->Destroy();
+            scene.ReapDestroyed();
+        }
+    }
     int _wheelsAnswered = 0;
 };

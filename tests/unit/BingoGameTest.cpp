@@ -238,3 +238,63 @@ TEST_F(BingoGameTest, CloakedPlayersAreNeverOfferedThePiggyBank) {
     ASSERT_TRUE(RunUntil([this] { return Showing(UIPanelID::RewardsSummary); }, 10));
     EXPECT_EQ(Opened(UIPanelID::PiggyBank), 0);
 }
+
+// Each ball is spoken in the language the game was opened in, and play begins once the
+// intro sound has finished.
+TEST(BingoGameSounds, BallsAreSpokenInTheGamesLanguageAndPlayStartsWhenTheIntroSoundEnds) {
+    for (const std::string locale : {"en", "ru"}) {
+        struct Game : BingoGameFixture {
+            void TestBody() override {}
+        } t;
+        t.UseSounds();
+        t.localization.SetLocale(locale);
+        t.CompleteGuide();
+        ASSERT_TRUE(t.game->PlayGame(TicketsCountMode::One));
+        const double shownAt = t.Now();
+        auto* panel = t.GamePanel();
+        const float introLength = t.audioManager->Player(bingo::AudioID::ReadyGo)->Length();
+        ASSERT_GT(introLength, 0.5f) << "the generated intro sound";
+        ASSERT_TRUE(t.RunUntil([panel] { return panel->GameState() == BingoGameState::Playing; }, 10));
+        EXPECT_NEAR(t.Now() - shownAt, introLength, 3.0 / 60) << locale;
+        t.Step();
+        ASSERT_EQ(panel->ShownBalls().size(), 1u);
+        const auto* voice = t.audioManager->Player(bingo::AudioID::Undefined);
+        ASSERT_NE(voice, nullptr);
+        EXPECT_EQ(voice->Clip()->Path(),
+                  bingo::AudioManager::SpokenNumberPath(t.context.soundsDir, locale, panel->ShownBalls()[0]));
+        EXPECT_TRUE(voice->IsPlaying());
+    }
+}
+
+// A panel the game waits for that is not there logs its line and lets the game go on.
+TEST_F(BingoGameTest, AMissingWheelDoesNotStopTheGameAfterABingo) {
+    ui->RegisterPanel(UIPanelID::LuckyWheel, true, {});
+    Panel* panel = StartGame(TicketsCountMode::One);  // the tutorial: the guided tap and daubing make bingos
+    ui->SendMessage(UIPanelID::GuideMasked, UIPanelID::Game);
+    engine::LogCapture log;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            Daub();
+            return panel->BingoCounts()[0] > 0;
+        },
+        60));
+    const size_t balls = panel->ShownBalls().size();
+    ASSERT_TRUE(RunUntil([&] { return panel->ShownBalls().size() > balls; }, 7)) << "the draw goes on";
+    EXPECT_TRUE(log.Contains("Panel not found in register! [LuckyWheel]"));
+    EXPECT_FALSE(panel->IsPause());
+}
+
+TEST_F(BingoGameTest, TheInfoButtonPausesTheGameUntilTheGuideAnswers) {
+    CompleteGuide();
+    Panel* panel = StartGame(TicketsCountMode::One);
+    panel->InfoButton->Click();
+    EXPECT_TRUE(panel->IsPause());
+    Step();
+    EXPECT_TRUE(Showing(UIPanelID::Guide));
+    const size_t balls = panel->ShownBalls().size();
+    RunSeconds(12);
+    EXPECT_EQ(panel->ShownBalls().size(), balls);
+    Answer(UIPanelID::Guide);
+    EXPECT_FALSE(panel->IsPause());
+    ASSERT_TRUE(RunUntil([&] { return panel->ShownBalls().size() > balls; }, 1));
+}
