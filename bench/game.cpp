@@ -61,7 +61,7 @@ public:
         const auto* panel = Panel();
         return panel && panel->GameState() == BingoGameState::Playing;
     }
-    // What a quick player does in a frame: one drawn cell daubed, pop-ups answered.
+    // One tap of a quick player: a drawn cell daubed, or a pop-up answered.
     void Play() {
         bingo::BingoGamePanel* panel = Panel();
         if (!panel) return;
@@ -97,13 +97,16 @@ private:
     std::unique_ptr<bingo::GameApp> _app;
 };
 
+// A quick finger: six taps a second.
+constexpr int64_t kFramesPerTap = 10;
+
 void BM_FourCardGameFrame(benchmark::State& state) {
     engine::Log::SetPrinting(false);
     HeadlessGame game;
     game.StartGame();
     int64_t frames = 0, games = 1;
     for (auto _ : state) {
-        game.Play();
+        if (frames % kFramesPerTap == 0) game.Play();
         game.Frame();
         ++frames;
         if (!game.IsPlaying()) {
