@@ -17,15 +17,21 @@ using engine::Vec2;
 namespace {
 
 // ---- look of the game screen (portrait canvas, 1080 x 1920)
+// The hub's balance bar stays on screen above the game (with its close button), so the
+// game leaves the top of the screen to it.
+constexpr float kHubBarHeight = 200;
 constexpr float kMargin = 20;
-constexpr float kTopBarHeight = 140;
-constexpr float kTrayTop = 180;          // from the top of the screen
-constexpr float kTrayHeight = 230;
-constexpr float kBallSize = 196;
-constexpr float kBallSpacing = 34;
-constexpr float kBarsTop = 428;
-constexpr float kBarsHeight = 110;
-constexpr float kCardsTop = 552;         // the cards area starts this far below the top
+constexpr float kRowTop = kHubBarHeight + 12;  // the info button, the ball tray and the balls left
+constexpr float kRowHeight = 196;
+constexpr float kInfoSize = 120;
+constexpr float kTrayX = 150;                  // the tray spans from here...
+constexpr float kTrayWidth = 732;              // ...this far
+constexpr float kBallSize = 160;
+constexpr float kBallSpacing = 18;
+constexpr float kBallsLeftWidth = 170;
+constexpr float kBarsTop = kRowTop + kRowHeight + 12;
+constexpr float kBarsHeight = 96;
+constexpr float kCardsTop = kBarsTop + kBarsHeight + 10;  // the cards area starts this far below the top
 constexpr Vec2 kExtraBarSize{520, 60};
 constexpr Vec2 kKeysBarSize{300, 60};
 constexpr float kBarIcon = 118;
@@ -127,44 +133,44 @@ Node* BingoGamePanel::FourTicketsGroup(Node* parent) {
 
 UIBasePanel* BingoGamePanel::Template(Node* root) {
     root->AddComponent<engine::CanvasGroup>()->alpha = 0;
-    auto* background = root->AddComponent<engine::Image>();
-    background->color = Palette::Background;  // the game covers the hub, taps included
+    // The game covers the hub below its balance bar, taps included.
+    Node* backdrop = root->AddChild("Backdrop");
+    backdrop->Stretch();
+    backdrop->rect.sizeDelta = {0, -kHubBarHeight};
+    backdrop->rect.anchoredPosition = {0, -kHubBarHeight / 2};
+    auto* background = backdrop->AddComponent<engine::Image>();
+    background->color = Palette::Background;
 
-    const Vec2 top{0.5f, 1};
-
-    // Header: the info button, the title and the balls still to come.
-    Node* topBar = AddNode(root, "TopBar", top, {0, -kMargin - kTopBarHeight / 2}, {1080 - 2 * kMargin, kTopBarHeight});
-    AddPlate(topBar, Palette::Panel, kTopBarHeight / 2);
-    Node* info = AddNode(topBar, "InfoButton", {0, 0.5f}, {kTopBarHeight / 2 + 6, 0}, {124, 124});
+    const Vec2 topLeft{0, 1};
+    // The row under the hub's bar: the info button, the four newest balls, the balls left.
+    Node* info = AddNode(root, "InfoButton", topLeft, {kMargin + kInfoSize / 2, -kRowTop - kRowHeight / 2},
+                         {kInfoSize, kInfoSize});
     AddImage(info, "art/info.svg")->raycastTarget = true;
     auto* infoButton = info->AddComponent<engine::Button>();
-    Node* title = AddNode(topBar, "Title", {0.5f, 0.5f}, {-40, 0}, {420, 110});
-    AddText(title, 78, Palette::Gold, true, 4);
-    title->AddComponent<engine::LocalizedText>("Game.title");
 
-    Node* ballsLeft = AddNode(topBar, "BallsLeft", {1, 0.5f}, {-170, 0}, {300, 108});
-    AddPlate(ballsLeft, Palette::PanelLight, 54, false);
-    Node* ballsLabel = AddNode(ballsLeft, "BallsLeftLabel", {0, 0.5f}, {86, 0}, {150, 90});
-    auto* labelText = AddText(ballsLabel, 34, Palette::TextMuted, true);
-    labelText->wrap = true;
-    labelText->alignment = engine::TextAlign::Right;
-    ballsLabel->AddComponent<engine::LocalizedText>("Game.balls_left");
-    Node* ballsLeftNumber = AddNode(ballsLeft, "BallsLeftText", {1, 0.5f}, {-62, 0}, {110, 100});
-    auto* ballsLeftText = AddText(ballsLeftNumber, 76, Palette::TextLight, true, 3);
-    ballsLeftText->text = "27";
-
-    // The ball tray: the four newest balls, the newest on the left.
-    Node* tray = AddNode(root, "BallsTray", top, {0, -kTrayTop - kTrayHeight / 2}, {1080 - 2 * kMargin, kTrayHeight});
-    AddPlate(tray, Palette::BackgroundDeep, kTrayHeight / 2);
+    Node* tray = AddNode(root, "BallsTray", topLeft, {kTrayX + kTrayWidth / 2, -kRowTop - kRowHeight / 2},
+                         {kTrayWidth, kRowHeight});
+    AddPlate(tray, Palette::BackgroundDeep, kRowHeight / 2);
     Node* ballsRoot = tray->AddChild("BallsRoot");
     ballsRoot->Stretch();
     auto* ballsLayout = ballsRoot->AddComponent<engine::HorizontalLayoutGroup>();
     ballsLayout->spacing = kBallSpacing;
-    ballsLayout->padding = {24, 24, 17, 17};
+    ballsLayout->padding = {22, 22, (kRowHeight - kBallSize) / 2, (kRowHeight - kBallSize) / 2};
     ballsLayout->childAlignment = engine::TextAlign::Left;
 
+    Node* ballsLeft = AddNode(root, "BallsLeft", {1, 1}, {-kMargin - kBallsLeftWidth / 2, -kRowTop - kRowHeight / 2},
+                              {kBallsLeftWidth, kRowHeight});
+    AddPlate(ballsLeft, Palette::Panel, 40);
+    Node* ballsLabel = AddNode(ballsLeft, "BallsLeftLabel", {0.5f, 1}, {0, -44}, {kBallsLeftWidth - 20, 70});
+    auto* labelText = AddText(ballsLabel, 30, Palette::TextMuted, true);
+    labelText->wrap = true;
+    ballsLabel->AddComponent<engine::LocalizedText>("Game.balls_left");
+    Node* ballsLeftNumber = AddNode(ballsLeft, "BallsLeftText", {0.5f, 0}, {0, 62}, {kBallsLeftWidth - 20, 100});
+    auto* ballsLeftText = AddText(ballsLeftNumber, 84, Palette::Gold, true, 4);
+    ballsLeftText->text = "27";
+
     // The two bars: extra reward (with the coming reward's icon) and keys.
-    Node* bars = AddNode(root, "Bars", top, {0, -kBarsTop - kBarsHeight / 2}, {1080 - 2 * kMargin, kBarsHeight});
+    Node* bars = AddNode(root, "Bars", {0.5f, 1}, {0, -kBarsTop - kBarsHeight / 2}, {1080 - 2 * kMargin, kBarsHeight});
     auto* extraFill = AddBar(bars, "ExtraRewardBar", "ExtraRewardProgressFillImage", {0, 0.5f},
                              {kExtraBarSize.x / 2 + 10, 0}, kExtraBarSize, Palette::Accent);
     Node* extraIcon = AddNode(bars, "ExtraRewardIcon", {0, 0.5f}, {kExtraBarSize.x + 10 + kBarIcon / 2 - 14, 0},
