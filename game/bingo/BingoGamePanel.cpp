@@ -282,6 +282,7 @@ void BingoGamePanel::UpdateGameState(BingoGameState state) {
         }
         case BingoGameState::GameOver: {
             _isPause = true;
+            routines.Stop(_readyGoRoutine);
             routines.Stop(_generateRoutine);
             routines.Stop(_extraRewardRoutine);
             routines.Stop(_gameOverRoutine);
