@@ -85,7 +85,9 @@ TEST_F(BingoCardTest, OpenCellsShowTheirNumberAndRewardIconClosedOnesTheClosedOr
         d.RewardType = c.reward;
         cell->UpdateCell(d);
         EXPECT_EQ(cell->CellText->GetNode()->ActiveSelf(), c.numberShown) << c.name;
-        if (c.numberShown) EXPECT_EQ(cell->CellText->text, std::to_string(d.Number)) << c.name;
+        if (c.numberShown) {
+            EXPECT_EQ(cell->CellText->text, std::to_string(d.Number)) << c.name;
+        }
         EXPECT_EQ(IconShown(cell), !c.icon.empty()) << c.name;
         if (!c.icon.empty()) {
             EXPECT_EQ(cell->CellRewardIcon->sprite, c.icon) << c.name;

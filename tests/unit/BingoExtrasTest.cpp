@@ -120,7 +120,9 @@ TEST_F(BingoExtrasTest, DrawingAnExtraRewardFollowsTheFirstThreeRuleAndTheBalanc
         const auto draws = draw(12);
         EXPECT_EQ(countOf(draws, ExtraType::Add) > 0, c.drawn) << "cash " << c.cash;
         game->GameData.Cash = 0;  // the limit holds for the rest of the game once reached
-        if (!c.drawn) EXPECT_EQ(countOf(draw(12), ExtraType::Add), 0);
+        if (!c.drawn) {
+            EXPECT_EQ(countOf(draw(12), ExtraType::Add), 0);
+        }
     }
 }
 
@@ -183,7 +185,7 @@ TEST(BingoExtrasSeeds, MulTwiceOnOneCellDoublesItTwiceAndTheTapPaysTheDoubledVal
         SeededGame t(seed);
         t.CompleteGuide();
         t.UseExtraRewards({Row(ExtraType::Mul, 1, 6, 100)});
-        auto* panel = t.StartGame(TicketsCountMode::One);
+        t.StartGame(TicketsCountMode::One);
         std::map<Target, bingo::BingoTypes::BingoCellData> start;
         for (int x = 0; x < 5; ++x)
             for (int y = 0; y < 5; ++y) start[{0, x, y}] = t.Cell(0, x, y)->GetCellData();
@@ -295,7 +297,9 @@ TEST_F(BingoExtrasTest, ACardWithThreeBingosReceivesNoExtraReward) {
     ASSERT_GT(panel->BingoCounts()[0], 2) << "card 0 never reached three bingos";
     EXPECT_TRUE(panel->GetRandomExtraRewardPos(ExtraType::Close, 0, 3).empty());
     EXPECT_TRUE(panel->GetRandomExtraRewardPos(ExtraType::Mul, 0, 3).empty());
-    if (panel->BingoCounts()[1] <= 2) EXPECT_FALSE(panel->GetRandomExtraRewardPos(ExtraType::Add, 1, 3).empty());
+    if (panel->BingoCounts()[1] <= 2) {
+        EXPECT_FALSE(panel->GetRandomExtraRewardPos(ExtraType::Add, 1, 3).empty());
+    }
 }
 
 TEST_F(BingoExtrasTest, TheFirstFullBarOfAPlayerOpensTheExtraRewardGuideAndWaitsForIt) {
@@ -366,10 +370,13 @@ TEST_F(BingoExtrasTest, TheGiftBalloonFliesFiveTimesADayAndTheSixthStartBlocksIt
         Panel* panel = StartGame(TicketsCountMode::One);
         RunSeconds(3.5);
         EXPECT_EQ(panel->GiftBallon->ActiveSelf(), c.flies) << "count " << c.countBefore << " +" << c.hoursLater << "h";
-        if (c.flies) EXPECT_TRUE(panel->GiftBallonAnimator->GetBool(Panel::IsFly));
+        if (c.flies) {
+            EXPECT_TRUE(panel->GiftBallonAnimator->GetBool(Panel::IsFly));
+        }
         EXPECT_EQ(game->GameData.CurrentCashBallonToday, c.countAfter);
-        if (c.countBefore == 5)
+        if (c.countBefore == 5) {
             EXPECT_EQ(game->GameData.NextCashBallonGenerate, clock.Now().Date().AddDays(1)) << "blocked until midnight";
+        }
         const int reward = panel->CurrentBallonReward();
         EXPECT_TRUE(reward >= 300 && reward <= 1400 && reward % 100 == 0) << reward;
         EXPECT_EQ(panel->BallonRewardText->text, "+$" + bingo::GameManager::GetCashValueFormatted(reward, false));
