@@ -246,6 +246,7 @@ void BingoGamePanel::UpdateGameState(BingoGameState state) {
 
             CreateTicketsPanel();
             CalculateGame();
+            if (_dealFailed) break;  // no game to play: the player is on the way back to the hub
 
             if (_isTutorial && !_allTickets.empty() && Ui()) {
                 Node* cell = GetBingoCell(0, 0, CARD_SIZE - 1)->GetNode();
@@ -351,6 +352,7 @@ void BingoGamePanel::CreateTicketsPanel() {
 }
 
 void BingoGamePanel::CalculateGame() {
+    _dealFailed = false;
     std::vector<CardMatrix> cards;
     if (!_isTutorial) {
         if (_allTickets.empty()) return;
@@ -361,6 +363,7 @@ void BingoGamePanel::CalculateGame() {
             // No layout could be dealt: the game cannot be played. The tickets are given
             // back and the player returns to the hub.
             engine::Log::Error("Bingo game could not be dealt; tickets returned");
+            _dealFailed = true;
             if (GameManager* game = Game()) {
                 game->AddBalance(RewardID::BingoTicket, CostOf(_ticketsCountMode), true);
                 engine::Ctx().routines->Start(this, [](GameManager* g) -> engine::Routine {

@@ -281,6 +281,7 @@ private:
     engine::TweenHandle _gameOverTween;
     engine::TweenHandle _keysTween;
     bool _missingLocaleReported = false;
+    bool _dealFailed = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // lets listeners outlive the panel safely
 };
 
