@@ -91,6 +91,11 @@ std::vector<ScenarioStep> ParseScenario(const std::string& text) {
             } catch (const UsageError& e) {
                 fail(e.what());
             }
+        } else if (s.verb == "shot?") {
+            std::string path, file;
+            words >> path >> file;
+            if (path.empty() || file.empty() || !rest().empty()) fail("shot? needs a path and a file");
+            s.args = {path, file};
         } else if (s.verb == "type") {
             std::string path;
             words >> path;
@@ -266,6 +271,16 @@ bool ScenarioRunner::Execute(const ScenarioStep& step, std::string& failure) {
         }
         return true;
     }
+    if (v == "shot?") {
+        // Only while the node is on screen: for catching a pop-up that comes and goes.
+        auto nodes = FindAll(root, step.args[0]);
+        bool shown = std::any_of(nodes.begin(), nodes.end(), [](engine::Node* n) { return n->ActiveInHierarchy(); });
+        if (shown && !_app->SaveScreenshot(step.args[1], 540, 960)) {
+            failure = "could not write " + step.args[1];
+            return false;
+        }
+        return true;
+    }
     if (v == "dump") {
         auto& prefs = *engine::Ctx().prefs;
         const std::string& key = step.args[0];
@@ -327,7 +342,7 @@ int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, 
                "POLICY: fill (default), nofill, late:SECONDS, fail-display, early-close.\n"
                "Steps: wait SECONDS | tap PATH | tap? PATH | type PATH TEXT | clock +DURATION | clock ISO-DATE |\n"
                "       zone +HH:MM | restart | expect PATH active|inactive|interactable|not-interactable |\n"
-               "       expect PATH text TEXT | shot FILE.png | dump KEY | daub | back\n";
+               "       expect PATH text TEXT | shot FILE.png | shot? PATH FILE.png | dump KEY | daub | back\n";
         return 0;
     }
     if (o.positional.size() != 1) {
