@@ -1,1 +1,0 @@
-// placeholder so the layer always has a source
