@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ui/Palette.h"
+#include "core/ui/TemplateKit.h"
 #include "core/utils/AnimationCallback.h"
 #include "engine/Context.h"
 #include "engine/LocalizedText.h"
@@ -15,6 +16,11 @@ using engine::Node;
 using engine::Vec2;
 
 namespace {
+
+using kit::AddImage;
+using kit::AddNode;
+using kit::AddPlate;
+using kit::AddText;
 
 // ---- look of the game screen (portrait canvas, 1080 x 1920)
 // The hub's balance bar stays on screen above the game (with its close button), so the
@@ -47,46 +53,6 @@ constexpr Vec2 kTwoCards{1000, 658};
 constexpr float kTwoCardsGap = 24;
 constexpr Vec2 kFourCards{518, 660};
 constexpr float kFourCardsGap = 16;
-
-Node* AddNode(Node* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
-    Node* n = parent->AddChild(name);
-    n->SetAnchors(anchor, anchor);
-    n->rect.anchoredPosition = position;
-    n->SetSize(size);
-    return n;
-}
-
-engine::Image* AddImage(Node* node, const std::string& sprite, engine::Color color = engine::Color::White()) {
-    auto* image = node->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->preserveAspect = !sprite.empty();
-    image->raycastTarget = false;
-    return image;
-}
-
-engine::Image* AddPlate(Node* node, engine::Color color, float corner, bool outline = true) {
-    auto* plate = AddImage(node, "", color);
-    plate->cornerRadius = corner;
-    if (outline) {
-        plate->outlineWidth = 4;
-        plate->outlineColor = Palette::PanelBorder;
-    }
-    return plate;
-}
-
-engine::Text* AddText(Node* node, float size, engine::Color color, bool bold, float outline = 0) {
-    auto* text = node->AddComponent<engine::Text>();
-    text->fontSize = size;
-    text->color = color;
-    text->bold = bold;
-    text->wrap = false;
-    if (outline > 0) {
-        text->outlineWidth = outline;
-        text->outlineColor = Palette::TextOutline;
-    }
-    return text;
-}
 
 // A bar: the track and, inside it, the fill that grows from the left.
 engine::Image* AddBar(Node* parent, const std::string& name, const std::string& fillName, Vec2 anchor, Vec2 position,

@@ -8,6 +8,7 @@
 
 #include "core/GameConfiguration.h"
 #include "core/ui/Palette.h"
+#include "core/ui/TemplateKit.h"
 #include "core/utils/AnimatedButton.h"
 #include "core/utils/AnimationCallback.h"
 #include "engine/Context.h"
@@ -22,6 +23,11 @@ using engine::Node;
 using engine::Vec2;
 
 namespace {
+
+using kit::AddImage;
+using kit::AddNode;
+using kit::AddPlate;
+using kit::AddText;
 
 constexpr const char* kDesignFile = "data/hub.json";
 constexpr float kPi = 3.14159265f;
@@ -68,51 +74,11 @@ constexpr Vec2 kBalloonSize{240, 343};
 const engine::Color kPlateColor = Palette::BackgroundDeep;
 const engine::Color kOverlayColor = engine::Color::Rgb(0x07041c, 0.7f);
 
-Node* AddNode(Node* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
-    Node* n = parent->AddChild(name);
-    n->SetAnchors(anchor, anchor);
-    n->rect.anchoredPosition = position;
-    n->SetSize(size);
-    return n;
-}
-
 Node* AddStretched(Node* parent, const std::string& name, Vec2 grow = {0, 0}) {
     Node* n = parent->AddChild(name);
     n->Stretch();
     n->rect.sizeDelta = grow;
     return n;
-}
-
-engine::Image* AddImage(Node* node, const std::string& sprite, engine::Color color = engine::Color::White()) {
-    auto* image = node->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->preserveAspect = !sprite.empty();
-    image->raycastTarget = false;
-    return image;
-}
-
-engine::Image* AddPlate(Node* node, engine::Color color, float radius, bool border = true) {
-    auto* image = AddImage(node, "", color);
-    image->cornerRadius = radius;
-    if (border) {
-        image->outlineWidth = 4;
-        image->outlineColor = Palette::PanelBorder;
-    }
-    return image;
-}
-
-engine::Text* AddText(Node* node, float size, engine::Color color, bool bold, float outline = 0) {
-    auto* text = node->AddComponent<engine::Text>();
-    text->fontSize = size;
-    text->color = color;
-    text->bold = bold;
-    text->wrap = false;
-    if (outline > 0) {
-        text->outlineWidth = outline;
-        text->outlineColor = Palette::TextOutline;
-    }
-    return text;
 }
 
 engine::Text* AddLocalizedText(Node* node, const std::string& key, float size, engine::Color color, bool bold,
