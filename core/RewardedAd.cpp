@@ -1,49 +1,13 @@
 #include "core/RewardedAd.h"
 
-#include <stdexcept>
-
 #include "core/AdsManager.h"
-#include "engine/AdNetwork.h"
-#include "engine/Context.h"
 #include "engine/Log.h"
 
 namespace bingo {
 
-namespace {
-engine::RoutineScheduler* Routines() {
-    try {
-        return engine::Ctx().routines;
-    } catch (const std::logic_error&) {
-        return nullptr;
-    }
-}
-}  // namespace
+RewardedAd::RewardedAd(AdsManager& manager) : AdUnit(manager, engine::AdFormat::Rewarded, "Rewarded ad") {}
 
-RewardedAd::RewardedAd(AdsManager& manager) : _manager(manager) {}
-
-RewardedAd::~RewardedAd() {
-    _alive.reset();
-    if (auto* routines = Routines()) routines->StopAll(this);
-    _loader.WaitAll();
-}
-
-void RewardedAd::Initialize(const std::string& key, bool isAsyncLoading) {
-    _key = key;
-    _isAsyncLoading = isAsyncLoading;
-    if (!_network) {
-        _network = engine::Ctx().ads;
-        if (!_network) {
-            engine::Log::Error("Rewarded ad: no ad network");
-            return;
-        }
-        Subscribe();
-    }
-    Load();
-}
-
-void RewardedAd::Subscribe() {
-    std::weak_ptr<bool> alive = _alive;
-    engine::AdUnitEvents& events = _network->rewarded;
+void RewardedAd::Subscribe(engine::AdUnitEvents& events, std::weak_ptr<bool> alive) {
     events.onLoaded += [alive](const std::string& id) {
         if (alive.expired()) return;
         engine::Log::Info("OnRewardedAdLoadedEvent(" + id + ")");
@@ -51,7 +15,7 @@ void RewardedAd::Subscribe() {
     events.onLoadFailed += [this, alive](const std::string& id, int code) {
         if (alive.expired()) return;
         engine::Log::Warning("OnRewardedAdFailedEvent(" + id + ", " + std::to_string(code) + ")");
-        if (auto* routines = Routines()) routines->Start(this, LoadAfterDelay());
+        RetryLoadLater();
     };
     events.onFailedToDisplay += [this, alive](const std::string& id, int code) {
         if (alive.expired()) return;
@@ -69,29 +33,6 @@ void RewardedAd::Subscribe() {
         if (alive.expired()) return;
         _manager.MarkGetReward();
     };
-}
-
-engine::Routine RewardedAd::LoadAfterDelay() {
-    co_await engine::WaitForSeconds(_manager.Settings().RetryDelay);
-    Load();
-}
-
-void RewardedAd::Load() {
-    if (!_network) return;
-    if (_key.empty()) {
-        engine::Log::Error("Rewarded ad: no ad-unit id, nothing to load");
-        return;
-    }
-    _loader.Request(*_network, engine::AdFormat::Rewarded, _key, _isAsyncLoading);
-}
-
-bool RewardedAd::IsReady() const {
-    return _network && !_key.empty() && _network->IsReady(engine::AdFormat::Rewarded, _key);
-}
-
-void RewardedAd::Show() {
-    if (!_network || _key.empty()) return;
-    _network->Show(engine::AdFormat::Rewarded, _key);
 }
 
 }  // namespace bingo
