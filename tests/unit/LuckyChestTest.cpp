@@ -70,7 +70,9 @@ TEST_F(LuckyChestTest, LockedGiveawayDealsTwoMoneyPrizesAndFourTicketsAndPaysThe
         OpenCard(i);
         EXPECT_EQ(TextOf("LuckyChest/Card" + std::to_string(i) + "/ValueText"),
                   set[i].ID == RewardID::Cash ? "+0.50" : "+" + std::to_string(set[i].Count));
-        if (i < 2) EXPECT_FALSE(Active("KeysRoot/Key" + std::to_string(2 - i)));
+        if (i < 2) {
+            EXPECT_FALSE(Active("KeysRoot/Key" + std::to_string(2 - i)));
+        }
     }
     Seconds(3);
     EXPECT_EQ(game->GameData.Gold, gold + goldWon);
