@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/Bootstrap.h"
+#include "app/ResourcePaths.h"
 #include "engine/AdNetwork.h"
 #include "engine/Attribution.h"
 #include "engine/Audio.h"
@@ -28,17 +29,6 @@
 
 namespace bingo {
 
-namespace {
-// Where art, string tables and design data live: next to the sources in a build tree.
-std::string AssetsDir() {
-    if (const char* env = std::getenv("BINGO_ASSETS_DIR")) return env;
-    return std::string(BINGO_SOURCE_DIR) + "/assets";
-}
-std::string SoundsDir() {
-    if (const char* env = std::getenv("BINGO_SOUNDS_DIR")) return env;
-    return std::string(BINGO_BINARY_DIR) + "/sounds";
-}
-}  // namespace
 
 struct GameApp::Impl {
     Setup setup;
@@ -65,8 +55,9 @@ GameApp::GameApp(Setup setup) : _impl(std::make_unique<Impl>()) {
     const Options& o = m.setup.options;
     engine::Context& c = m.ctx;
     c.headless = m.setup.headless;
-    c.assetsDir = AssetsDir();
-    c.soundsDir = SoundsDir();
+    const ResourcePaths resources = LocateResources();
+    c.assetsDir = resources.assets;
+    c.soundsDir = resources.sounds;
     c.dataDir = engine::ResolveDataDir(o.cliDataDir);
     c.clock = m.setup.virtualClock ? static_cast<engine::IClock*>(m.setup.virtualClock) : &m.systemClock;
     c.time = &m.time;

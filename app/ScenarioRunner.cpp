@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/GameApp.h"
+#include "app/ResourcePaths.h"
 #include "core/ui/UIManager.h"
 #include "game/bingo/BingoGamePanel.h"
 #include "engine/Clock.h"
@@ -361,6 +362,10 @@ int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, 
         steps = ParseScenario(buf.str());
     } catch (const UsageError& e) {
         err << "bingo run: " << e.what() << "\n";
+        return 2;
+    }
+    if (auto problem = CheckAssets(LocateResources().assets)) {
+        err << "bingo run: " << *problem << "\n";
         return 2;
     }
     ScenarioRunner runner(o, out);

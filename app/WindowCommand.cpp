@@ -4,6 +4,7 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/ResourcePaths.h"
 #include "engine/FramePacer.h"
 #include "engine/FrameTime.h"
 #include "engine/Context.h"
@@ -26,11 +27,17 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
                "       bingo run SCRIPT [--data-dir DIR] [--locale en|ru] [--seed N] [--ads POLICY]\n"
                "       bingo store get KEY | set KEY TEXT | set KEY --int N [--data-dir DIR]\n"
                "       bingo generate --cards 1|2|4 [--games N] [--seed N]\n"
+               "       bingo --version\n"
                "Opens the game in a portrait window; Escape is the phone's back button.\n";
         return 0;
     }
     if (!o.positional.empty()) {
         err << "bingo: unknown command '" << o.positional[0] << "' (try --help)\n";
+        return 2;
+    }
+    const ResourcePaths resources = LocateResources();
+    if (auto problem = CheckAssets(resources.assets)) {
+        err << "bingo: " << *problem << "\n";
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
@@ -40,7 +47,7 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
     int rc = 0;
     try {
         engine::Window::Options wo;
-        wo.assetsDir = std::string(BINGO_SOURCE_DIR) + "/assets";
+        wo.assetsDir = resources.assets;
         engine::Window window(wo);
         GameApp::Setup setup;
         setup.options = o;

@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     if (!args.empty()) {
         const std::string cmd = args[0];
         std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (cmd == "--version") {
+            std::cout << "bingo " << BINGO_VERSION << "\n";
+            return 0;
+        }
         if (cmd == "run") return bingo::RunScenarioCommand(rest, std::cout, std::cerr);
         if (cmd == "store") return bingo::RunStoreCommand(rest, std::cout, std::cerr);
         if (cmd == "generate") return bingo::RunGenerateCommand(rest);

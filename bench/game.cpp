@@ -3,6 +3,7 @@
 // player would (the drawing of the screen is not included).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
         _dataDir = std::filesystem::temp_directory_path() / ("bingo-bench-game-" + std::to_string(::getpid()));
         std::filesystem::remove_all(_dataDir);
         std::filesystem::create_directories(_dataDir);
+        // The benchmark runs from its own folder: point the game at the build's data.
+        ::setenv("BINGO_ASSETS_DIR", BINGO_SOURCE_DIR "/assets", 0);
+        ::setenv("BINGO_SOUNDS_DIR", BINGO_BINARY_DIR "/sounds", 0);
         bingo::GameApp::Setup setup;
         setup.options.cliDataDir = _dataDir.string();
         setup.options.locale = "en";

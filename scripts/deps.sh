@@ -8,7 +8,7 @@ BINGO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core espeak-ng
 )
-BINGO_TEST_PACKAGES=(xvfb xauth)
+BINGO_TEST_PACKAGES=(xvfb xauth desktop-file-utils appstream strace lintian)
 
 bingo_install_packages() {
   local missing=()
