@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 
 extern char** environ;
@@ -92,6 +93,15 @@ bool RecordingBrowser::Open(const std::string& url) {
     }
     _opened.push_back(url);
     return true;
+}
+
+void OpenInBrowser(const std::string& url) {
+    Browser* browser = Ctx().browser;
+    if (!browser) {
+        Log::Warning("No browser to open " + url);
+        return;
+    }
+    if (!browser->Open(url)) Log::Warning("The browser did not open [" + url + "]");
 }
 
 }  // namespace engine

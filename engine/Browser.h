@@ -44,4 +44,8 @@ private:
     std::vector<std::string> _opened;
 };
 
+// Opens a designer-set address in the context's browser; a missing browser or an address
+// it refuses is a line in the log, never an error the caller handles.
+void OpenInBrowser(const std::string& url);
+
 }  // namespace engine

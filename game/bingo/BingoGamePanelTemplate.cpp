@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ui/Palette.h"
-#include "core/ui/TemplateKit.h"
+#include "core/ui/PanelKit.h"
 #include "core/utils/AnimationCallback.h"
 #include "engine/Context.h"
 #include "engine/LocalizedText.h"

@@ -10,7 +10,7 @@
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
 #include "engine/Log.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo::guide {
 
@@ -28,13 +28,13 @@ constexpr Vec2 kHandOffset{55, -75};     // the finger tip sits on the hole's ce
 
 Node* Banner(Node* root, const char* name, const char* sprite, const std::string& titleKey,
              const std::string& bodyKey, engine::Color accent) {
-    Node* banner = PopupKit::Window(root, name, {0, kBannerY}, kBannerSize);
-    PopupKit::Picture(banner, "Icon", sprite, {-kBannerSize.x / 2 + 130, 0}, {170, 170});
-    auto* title = PopupKit::Label(banner, "Title", titleKey, {100, 85}, {620, 90}, 60, accent, true);
+    Node* banner = kit::Window(root, name, {0, kBannerY}, kBannerSize);
+    kit::Picture(banner, "Icon", sprite, {-kBannerSize.x / 2 + 130, 0}, {170, 170});
+    auto* title = kit::Label(banner, "Title", titleKey, {100, 85}, {620, 90}, 60, accent, true);
     title->outlineWidth = 3;
     title->outlineColor = Palette::TextOutline;
-    PopupKit::Label(banner, "Body", bodyKey, {100, -45}, {620, 160}, 40, Palette::TextLight);
-    Node* hint = PopupKit::Label(banner, "Hint", "Guide.tap_to_continue", {0, -kBannerSize.y / 2 - 60}, {700, 60}, 38,
+    kit::Label(banner, "Body", bodyKey, {100, -45}, {620, 160}, 40, Palette::TextLight);
+    Node* hint = kit::Label(banner, "Hint", "Guide.tap_to_continue", {0, -kBannerSize.y / 2 - 60}, {700, 60}, 38,
                                  Palette::TextMuted)
                      ->GetNode();
     hint->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -77,7 +77,7 @@ UIBasePanel* GuidePanel::Template(Node* root) {
 
     Node* cursor = root->AddChild("Cursor");
     cursor->SetSize(kCursorSize);
-    PopupKit::Picture(cursor, "Hand", "art/hand.svg", kHandOffset, kCursorSize);
+    kit::Picture(cursor, "Hand", "art/hand.svg", kHandOffset, kCursorSize);
     cursor->SetActive(false);
 
     auto* panel = root->AddComponent<GuidePanel>();

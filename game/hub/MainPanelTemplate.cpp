@@ -8,7 +8,7 @@
 
 #include "core/GameConfiguration.h"
 #include "core/ui/Palette.h"
-#include "core/ui/TemplateKit.h"
+#include "core/ui/PanelKit.h"
 #include "core/utils/AnimatedButton.h"
 #include "core/utils/AnimationCallback.h"
 #include "engine/Context.h"

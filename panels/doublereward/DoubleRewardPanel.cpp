@@ -11,21 +11,21 @@
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "engine/Log.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
 UIBasePanel* DoubleRewardPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {860, 1240});
-    engine::Text* title =
-        PopupKit::Label(window, "Title", "DoubleReward.title", {0, 510}, {760, 110}, 76, Palette::Gold, true);
-    title->outlineWidth = 5;
-    title->outlineColor = Palette::TextOutline;
-    PopupKit::Picture(window, "Rays", "art/loading_rays.svg", {0, 250}, {560, 560});
-    engine::Image* icon = PopupKit::Picture(window, "Icon", "art/coin_stack.svg", {0, 250}, {300, 300});
+    kit::Popup popup(root, {.size = {860, 1240},
+                            .title = "DoubleReward.title",
+                            .titleDrop = 110,
+                            .titleFont = 76,
+                            .titleOutline = 5});
+    engine::Node* window = popup.window;
+    kit::Picture(window, "Rays", "art/loading_rays.svg", {0, 250}, {560, 560});
+    engine::Image* icon = kit::Picture(window, "Icon", "art/coin_stack.svg", {0, 250}, {300, 300});
     icon->preserveAspect = true;
-    engine::Text* value = PopupKit::Label(window, "ValueText", "", {0, 40}, {700, 120}, 96, Palette::TextLight, true);
+    engine::Text* value = kit::Label(window, "ValueText", "", {0, 40}, {700, 120}, 96, Palette::TextLight, true);
     value->outlineWidth = 5;
     value->outlineColor = Palette::TextOutline;
 
@@ -44,19 +44,16 @@ UIBasePanel* DoubleRewardPanel::Template(engine::Node* root) {
     auto* stripImage = strip->AddComponent<engine::RawImage>();
     stripImage->texture = "art/multiplier_strip.svg";
     stripImage->raycastTarget = false;
-    PopupKit::Picture(frame, "Marker", "art/strip_marker.svg", {0, 95}, {70, 60});
+    kit::Picture(frame, "Marker", "art/strip_marker.svg", {0, 95}, {70, 60});
 
-    engine::Button* claimMore = PopupKit::Button(window, "ClaimMoreButton", "DoubleReward.claim_more", {0, -360},
+    engine::Button* claimMore = kit::Button(window, "ClaimMoreButton", "DoubleReward.claim_more", {0, -360},
                                                  {640, 170}, Palette::Accent);
-    PopupKit::Picture(claimMore->GetNode(), "AdIcon", "art/ad_play.svg", {-220, 0}, {80, 80});
+    kit::Picture(claimMore->GetNode(), "AdIcon", "art/ad_play.svg", {-220, 0}, {80, 80});
     engine::Button* claim =
-        PopupKit::Button(window, "ClaimButton", "DoubleReward.claim", {0, -530}, {460, 130}, Palette::PanelLight);
-    engine::Button* close = PopupKit::CloseButton(window);
-
-    auto* panel = root->AddComponent<DoubleRewardPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
-    panel->ClaimButton = claim;
+        kit::Button(window, "ClaimButton", "DoubleReward.claim", {0, -530}, {460, 130}, Palette::PanelLight);
+    auto* panel = popup.Finish<DoubleRewardPanel>();
+    panel->ClaimButton
+ = claim;
     panel->ClaimMoreButton = claimMore;
     panel->RewardsImage = stripImage;
     panel->Icon = icon;

@@ -4,33 +4,34 @@
 #include "core/GameManager.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
 UIBasePanel* FirstTimeRewardPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 1240});
-    auto* title =
-        PopupKit::Label(window, "Title", "FirstTimeReward.title", {0, 490}, {700, 120}, 72, Palette::Gold, true);
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
-    engine::Image* light = PopupKit::Picture(window, "LightRoot", "art/loading_rays.svg", {0, 130}, {760, 760});
-    engine::Image* banner = PopupKit::Picture(window, "Banner", "art/cash_stack.svg", {0, 130}, {420, 420});
-    engine::Image* normal = PopupKit::Picture(window, "NormalBanner", "art/cash_stack.svg", {0, 130}, {420, 420});
-    engine::Image* cloaked = PopupKit::Picture(window, "CloacedBanner", "art/gift.svg", {0, 130}, {420, 420});
+    kit::Popup popup(root, {.size = {800, 1240},
+                            .title = "FirstTimeReward.title",
+                            .titleDrop = 130,
+                            .titleSize = {700, 120},
+                            .titleFont = 72,
+                            .closeButton = false});
+    engine::Node* window = popup.window;
+    engine::Image* light = kit::Picture(window, "LightRoot", "art/loading_rays.svg", {0, 130}, {760, 760});
+    engine::Image* banner = kit::Picture(window, "Banner", "art/cash_stack.svg", {0, 130}, {420, 420});
+    engine::Image* normal = kit::Picture(window, "NormalBanner", "art/cash_stack.svg", {0, 130}, {420, 420});
+    engine::Image* cloaked = kit::Picture(window, "CloacedBanner", "art/gift.svg", {0, 130}, {420, 420});
     normal->GetNode()->SetActive(false);
     cloaked->GetNode()->SetActive(false);
-    auto* amount = PopupKit::Label(window, "Amount", "FirstTimeReward.amount", {0, -190}, {700, 120}, 76,
+    auto* amount = kit::Label(window, "Amount", "FirstTimeReward.amount", {0, -190}, {700, 120}, 76,
                                    Palette::Cash, true);
     amount->outlineWidth = 4;
     amount->outlineColor = Palette::TextOutline;
-    PopupKit::Label(window, "Body", "FirstTimeReward.body", {0, -320}, {700, 120}, 42, Palette::TextLight);
+    kit::Label(window, "Body", "FirstTimeReward.body", {0, -320}, {700, 120}, 42, Palette::TextLight);
     engine::Button* claim =
-        PopupKit::Button(window, "ClaimButton", "FirstTimeReward.claim", {0, -480}, {600, 170}, Palette::Accent);
+        kit::Button(window, "ClaimButton", "FirstTimeReward.claim", {0, -480}, {600, 170}, Palette::Accent);
 
-    auto* panel = root->AddComponent<FirstTimeRewardPanel>();
-    panel->WindowRoot = window;
+    auto* panel = popup.Finish<FirstTimeRewardPanel>();
+
     panel->LightRoot = light->GetNode();
     panel->ClaimButton = claim;
     panel->Banner = banner;

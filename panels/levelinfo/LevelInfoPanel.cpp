@@ -5,25 +5,22 @@
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "engine/LocalizedText.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
 UIBasePanel* LevelInfoPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 1000});
-    PopupKit::Picture(window, "Badge", "art/star.svg", {0, 250}, {380, 380});
+    kit::Popup popup(root, {.size = {800, 1000}});
+    engine::Node* window = popup.window;
+    kit::Picture(window, "Badge", "art/star.svg", {0, 250}, {380, 380});
     auto* level =
-        PopupKit::Label(window, "TitleLevelText", "LevelInfo.title", {0, 250}, {360, 140}, 80, Palette::TextDark, true);
+        kit::Label(window, "TitleLevelText", "LevelInfo.title", {0, 250}, {360, 140}, 80, Palette::TextDark, true);
     level->wrap = false;
-    PopupKit::Label(window, "Body", "LevelInfo.body", {0, -60}, {680, 200}, 44, Palette::TextLight);
+    kit::Label(window, "Body", "LevelInfo.body", {0, -60}, {680, 200}, 44, Palette::TextLight);
     engine::Button* play =
-        PopupKit::Button(window, "PlayGameButton", "LevelInfo.play", {0, -320}, {600, 170}, Palette::Accent);
-    engine::Button* close = PopupKit::CloseButton(window);
+        kit::Button(window, "PlayGameButton", "LevelInfo.play", {0, -320}, {600, 170}, Palette::Accent);
+    auto* panel = popup.Finish<LevelInfoPanel>();
 
-    auto* panel = root->AddComponent<LevelInfoPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
     panel->PlayGameButton = play;
     panel->TitleLevelText = level;
     return panel;

@@ -6,7 +6,7 @@
 #include "core/GameManager.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -21,12 +21,12 @@ LuckyChestCardItem* LuckyChestCardItem::Create(engine::Node* parent, const char*
     face->outlineColor = Palette::Gold;
     auto* button = root->AddComponent<engine::Button>();
 
-    engine::Image* light = PopupKit::Picture(root, "LightRoot", "art/loading_rays.svg", {0, 30}, {300, 300});
-    engine::Image* icon = PopupKit::Picture(root, "Icon", "art/coin_stack.svg", {0, 40}, {170, 170});
+    engine::Image* light = kit::Picture(root, "LightRoot", "art/loading_rays.svg", {0, 30}, {300, 300});
+    engine::Image* icon = kit::Picture(root, "Icon", "art/coin_stack.svg", {0, 40}, {170, 170});
     icon->preserveAspect = true;
-    engine::Text* value = PopupKit::Label(root, "ValueText", "", {0, -110}, {240, 80}, 54, Palette::TextDark, true);
+    engine::Text* value = kit::Label(root, "ValueText", "", {0, -110}, {240, 80}, 54, Palette::TextDark, true);
 
-    engine::Image* back = PopupKit::Picture(root, "Foreground", "art/chest_card_back.svg", {0, 0}, {260, 340});
+    engine::Image* back = kit::Picture(root, "Foreground", "art/chest_card_back.svg", {0, 0}, {260, 340});
     back->GetNode()->Stretch();
 
     auto* item = root->AddComponent<LuckyChestCardItem>();

@@ -10,7 +10,7 @@
 #include "core/ui/UIManager.h"
 #include "core/utils/ListUtils.h"
 #include "engine/Log.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -22,27 +22,29 @@ constexpr float kCardsTop = 280;
 }  // namespace
 
 UIBasePanel* LuckyChestPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {1000, 1640});
-    auto* title = PopupKit::Label(window, "Title", "LuckyChest.title", {0, 730}, {900, 120}, 76, Palette::Gold, true);
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
+    kit::Popup popup(root, {.size = {1000, 1640},
+                            .title = "LuckyChest.title",
+                            .titleDrop = 90,
+                            .titleSize = {900, 120},
+                            .titleFont = 76,
+                            .closeButton = false});
+    engine::Node* window = popup.window;
 
     // Two banners of top prizes: real prize pieces once the giveaway is open, money before.
     engine::Node* normal = window->AddChild("TopPrizesNormal");
     normal->rect.anchoredPosition = {0, 560};
     normal->SetSize({900, 180});
-    PopupKit::Label(normal, "Caption", "LuckyChest.top_prizes", {0, 60}, {880, 60}, 38, Palette::TextMuted);
+    kit::Label(normal, "Caption", "LuckyChest.top_prizes", {0, 60}, {880, 60}, 38, Palette::TextMuted);
     const char* prizes[] = {"art/prize_laptop.svg", "art/prize_phone.svg", "art/prize_tv.svg", "art/prize_console.svg"};
     for (int i = 0; i < 4; ++i)
-        PopupKit::Picture(normal, ("Prize" + std::to_string(i)).c_str(), prizes[i], {(i - 1.5f) * 190, -30},
+        kit::Picture(normal, "Prize" + std::to_string(i), prizes[i], {(i - 1.5f) * 190, -30},
                           {130, 110});
     engine::Node* fake = window->AddChild("TopPrizesFake");
     fake->rect.anchoredPosition = {0, 560};
     fake->SetSize({900, 180});
-    PopupKit::Label(fake, "Caption", "LuckyChest.top_prizes_fake", {0, 60}, {880, 60}, 38, Palette::TextMuted);
-    PopupKit::Picture(fake, "Coins", "art/coin_stack.svg", {-120, -30}, {130, 110});
-    PopupKit::Picture(fake, "Cash", "art/cash_stack.svg", {120, -30}, {130, 110});
+    kit::Label(fake, "Caption", "LuckyChest.top_prizes_fake", {0, 60}, {880, 60}, 38, Palette::TextMuted);
+    kit::Picture(fake, "Coins", "art/coin_stack.svg", {-120, -30}, {130, 110});
+    kit::Picture(fake, "Cash", "art/cash_stack.svg", {120, -30}, {130, 110});
 
     std::vector<LuckyChestCardItem*> cards;
     engine::Node* cardsRoot = window->AddChild("CardsRoot");
@@ -58,21 +60,21 @@ UIBasePanel* LuckyChestPanel::Template(engine::Node* root) {
     keysRoot->SetSize({600, 140});
     std::vector<engine::Node*> keys;
     for (int i = 0; i < KeysPerSet; ++i)
-        keys.push_back(PopupKit::Picture(keysRoot, ("Key" + std::to_string(i)).c_str(), "art/key.svg",
+        keys.push_back(kit::Picture(keysRoot, "Key" + std::to_string(i), "art/key.svg",
                                          {(i - 1.f) * 160, 0}, {130, 130})
                            ->GetNode());
-    PopupKit::Label(window, "Hint", "LuckyChest.hint", {0, -440}, {900, 60}, 38, Palette::TextLight);
+    kit::Label(window, "Hint", "LuckyChest.hint", {0, -440}, {900, 60}, 38, Palette::TextLight);
 
     engine::Button* more =
-        PopupKit::Button(window, "GetMoreKeysButton", "LuckyChest.more_keys", {0, -560}, {620, 170}, Palette::Accent);
-    PopupKit::Picture(more->GetNode(), "AdIcon", "art/ad_play.svg", {-220, 0}, {90, 90});
+        kit::Button(window, "GetMoreKeysButton", "LuckyChest.more_keys", {0, -560}, {620, 170}, Palette::Accent);
+    kit::Picture(more->GetNode(), "AdIcon", "art/ad_play.svg", {-220, 0}, {90, 90});
     engine::Button* noThanks =
-        PopupKit::Button(window, "NoThanksButton", "LuckyChest.no_thanks", {0, -720}, {440, 120}, Palette::PanelLight);
+        kit::Button(window, "NoThanksButton", "LuckyChest.no_thanks", {0, -720}, {440, 120}, Palette::PanelLight);
     engine::Button* next =
-        PopupKit::Button(window, "ContinueButton", "LuckyChest.continue", {0, -600}, {620, 170}, Palette::Accent);
+        kit::Button(window, "ContinueButton", "LuckyChest.continue", {0, -600}, {620, 170}, Palette::Accent);
 
-    auto* panel = root->AddComponent<LuckyChestPanel>();
-    panel->WindowRoot = window;
+    auto* panel = popup.Finish<LuckyChestPanel>();
+
     panel->Cards = cards;
     panel->Keys = keys;
     panel->KeysRoot = keysRoot;

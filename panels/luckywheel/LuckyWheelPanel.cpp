@@ -11,7 +11,7 @@
 #include "core/ui/UIManager.h"
 #include "core/utils/ListUtils.h"
 #include "engine/Log.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -25,26 +25,26 @@ LuckyWheelReward Prize(RewardID id, int count, int chance) { return {id, count, 
 }  // namespace
 
 UIBasePanel* LuckyWheelPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
+    kit::Backdrop(root);
     engine::Node* wheel = root->AddChild("WheelRoot");
     wheel->SetAnchors({0.5f, 0}, {0.5f, 0});
     wheel->rect.pivot = {0.5f, 0.5f};
     wheel->rect.anchoredPosition = {0, kWheelStartY};
     wheel->SetSize({kWheelSize, kWheelSize});
 
-    PopupKit::Label(wheel, "Title", "LuckyWheel.title", {0, kWheelSize / 2 + 170}, {1000, 120}, 84, Palette::Gold,
+    kit::Label(wheel, "Title", "LuckyWheel.title", {0, kWheelSize / 2 + 170}, {1000, 120}, 84, Palette::Gold,
                     true)
         ->outlineWidth = 5;
-    PopupKit::Picture(wheel, "Rim", "art/wheel_rim.svg", {0, 0}, {kWheelSize + 60, kWheelSize + 60});
+    kit::Picture(wheel, "Rim", "art/wheel_rim.svg", {0, 0}, {kWheelSize + 60, kWheelSize + 60});
     engine::Node* face = wheel->AddChild("WheelForegroundRoot");
     face->SetSize({kWheelSize, kWheelSize});
-    PopupKit::Picture(face, "Face", "art/wheel_face.svg", {0, 0}, {kWheelSize - 40, kWheelSize - 40});
+    kit::Picture(face, "Face", "art/wheel_face.svg", {0, 0}, {kWheelSize - 40, kWheelSize - 40});
     std::vector<WheelRewardItem*> items;
     for (int i = 0; i < kSegmentCount; ++i)
         items.push_back(WheelRewardItem::Create(face, ("WheelItem" + std::to_string(i)).c_str(),
                                                 static_cast<float>(i) * kSegmentDegrees, kItemRadius));
-    PopupKit::Picture(wheel, "Hub", "art/wheel_hub.svg", {0, 0}, {200, 200});
-    PopupKit::Picture(wheel, "Pointer", "art/wheel_pointer.svg", {0, kWheelSize / 2 + 10}, {140, 180});
+    kit::Picture(wheel, "Hub", "art/wheel_hub.svg", {0, 0}, {200, 200});
+    kit::Picture(wheel, "Pointer", "art/wheel_pointer.svg", {0, kWheelSize / 2 + 10}, {140, 180});
 
     auto* panel = root->AddComponent<LuckyWheelPanel>();
     panel->WheelRoot = wheel;

@@ -7,7 +7,7 @@
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
 #include "core/ui/Palette.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -17,9 +17,9 @@ WheelRewardItem* WheelRewardItem::Create(engine::Node* parent, const char* name,
     root->rect.anchoredPosition = {radius * std::sin(a), radius * std::cos(a)};
     root->rect.rotationZ = -degrees;  // reads from the rim towards the centre
     root->SetSize({150, 230});
-    engine::Image* icon = PopupKit::Picture(root, "Icon", "art/coin.svg", {0, 40}, {110, 110});
+    engine::Image* icon = kit::Picture(root, "Icon", "art/coin.svg", {0, 40}, {110, 110});
     icon->preserveAspect = true;
-    engine::Text* label = PopupKit::Label(root, "Label", "LuckyWheel.value", {0, -60}, {140, 56}, 38,
+    engine::Text* label = kit::Label(root, "Label", "LuckyWheel.value", {0, -60}, {140, 56}, 38,
                                           Palette::TextLight, true);
     label->outlineWidth = 4;
     label->outlineColor = Palette::TextOutline;

@@ -8,35 +8,31 @@
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "engine/Log.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
 UIBasePanel* GetMoreTicketsPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {920, 1180});
-    auto* title =
-        PopupKit::Label(window, "Title", "GetMoreTickets.title", {0, 450}, {800, 120}, 70, Palette::Gold, true);
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
-    PopupKit::Picture(window, "Rays", "art/loading_rays.svg", {0, 140}, {640, 640});
-    PopupKit::Picture(window, "Tickets", "art/ticket.svg", {0, 140}, {380, 380});
+    kit::Popup popup(root, {.size = {920, 1180},
+                            .title = "GetMoreTickets.title",
+                            .titleSize = {800, 120},
+                            .titleFont = 70});
+    engine::Node* window = popup.window;
+    kit::Picture(window, "Rays", "art/loading_rays.svg", {0, 140}, {640, 640});
+    kit::Picture(window, "Tickets", "art/ticket.svg", {0, 140}, {380, 380});
     auto* amount =
-        PopupKit::Label(window, "Amount", "GetMoreTickets.amount", {0, -110}, {700, 120}, 84, Palette::Ticket, true);
+        kit::Label(window, "Amount", "GetMoreTickets.amount", {0, -110}, {700, 120}, 84, Palette::Ticket, true);
     amount->outlineWidth = 4;
     amount->outlineColor = Palette::TextOutline;
-    PopupKit::Label(window, "Body", "GetMoreTickets.body", {0, -220}, {800, 90}, 42, Palette::TextLight);
+    kit::Label(window, "Body", "GetMoreTickets.body", {0, -220}, {800, 90}, 42, Palette::TextLight);
     engine::Text* counter =
-        PopupKit::Label(window, "CounterText", "GetMoreTickets.counter", {0, -300}, {800, 70}, 38, Palette::TextMuted);
+        kit::Label(window, "CounterText", "GetMoreTickets.counter", {0, -300}, {800, 70}, 38, Palette::TextMuted);
     engine::Button* claim =
-        PopupKit::Button(window, "ClaimButton", "GetMoreTickets.claim", {0, -450}, {620, 170}, Palette::Accent);
-    PopupKit::Picture(claim->GetNode(), "AdIcon", "art/ad_play.svg", {-230, 0}, {90, 90});
-    engine::Button* close = PopupKit::CloseButton(window);
-
-    auto* panel = root->AddComponent<GetMoreTicketsPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
-    panel->ClaimButton = claim;
+        kit::Button(window, "ClaimButton", "GetMoreTickets.claim", {0, -450}, {620, 170}, Palette::Accent);
+    kit::Picture(claim->GetNode(), "AdIcon", "art/ad_play.svg", {-230, 0}, {90, 90});
+    auto* panel = popup.Finish<GetMoreTicketsPanel>();
+    panel->ClaimButton
+ = claim;
     panel->CounterText = counter->GetNode()->GetComponent<engine::LocalizedText>();
     return panel;
 }

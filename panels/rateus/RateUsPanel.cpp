@@ -7,30 +7,25 @@
 #include "core/GameManager.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
+#include "engine/Browser.h"
 
 namespace bingo {
 
 UIBasePanel* RateUsPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 1000});
-    auto* title = PopupKit::Label(window, "Title", "RateUs.title", {0, 360}, {700, 110}, 68, Palette::Gold, true);
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
+    kit::Popup popup(root, {.size = {800, 1000}, .title = "RateUs.title"});
+    engine::Node* window = popup.window;
     for (int i = 0; i < 5; ++i)
-        PopupKit::Picture(window, ("Star" + std::to_string(i)).c_str(), "art/star.svg", {(i - 2) * 150.f, 180},
+        kit::Picture(window, "Star" + std::to_string(i), "art/star.svg", {(i - 2) * 150.f, 180},
                           {140, 140});
-    PopupKit::Label(window, "Body", "RateUs.body", {0, -20}, {680, 200}, 44, Palette::TextLight);
+    kit::Label(window, "Body", "RateUs.body", {0, -20}, {680, 200}, 44, Palette::TextLight);
     engine::Button* accept =
-        PopupKit::Button(window, "AcceptButton", "RateUs.accept", {0, -220}, {600, 160}, Palette::Accent);
+        kit::Button(window, "AcceptButton", "RateUs.accept", {0, -220}, {600, 160}, Palette::Accent);
     engine::Button* cancel =
-        PopupKit::Button(window, "CancelButton", "RateUs.cancel", {0, -390}, {480, 130}, Palette::PanelLight);
-    engine::Button* close = PopupKit::CloseButton(window);
-
-    auto* panel = root->AddComponent<RateUsPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
-    panel->CancelButton = cancel;
+        kit::Button(window, "CancelButton", "RateUs.cancel", {0, -390}, {480, 130}, Palette::PanelLight);
+    auto* panel = popup.Finish<RateUsPanel>();
+    panel->CancelButton
+ = cancel;
     panel->AcceptButton = accept;
     return panel;
 }
@@ -47,7 +42,7 @@ void RateUsPanel::Awake() {
                 game->SaveGameData();
             }
             UIManager::Instance->HidePanel(this);
-            if (GameConfiguration::Instance) PopupKit::OpenLink(GameConfiguration::Instance->RateUsUrl);
+            if (GameConfiguration::Instance) engine::OpenInBrowser(GameConfiguration::Instance->RateUsUrl);
         });
 }
 

@@ -8,7 +8,7 @@
 #include "core/GameManager.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 #include "engine/Context.h"
 
 namespace bingo {
@@ -25,8 +25,8 @@ engine::Node* MakeRowTemplate(engine::Node* parent) {
     plate->color = Palette::PanelLight;
     plate->cornerRadius = 40;
     plate->raycastTarget = false;
-    PopupKit::Picture(row, "Icon", "art/coin_stack.svg", {-250, 0}, {130, 130});
-    engine::Text* value = PopupKit::Label(row, "Value", "", {90, 0}, {520, 130}, 72, Palette::TextLight, true);
+    kit::Picture(row, "Icon", "art/coin_stack.svg", {-250, 0}, {130, 130});
+    engine::Text* value = kit::Label(row, "Value", "", {90, 0}, {520, 130}, 72, Palette::TextLight, true);
     value->alignment = engine::TextAlign::Left;
     value->outlineWidth = 3;
     value->outlineColor = Palette::TextOutline;
@@ -37,13 +37,13 @@ engine::Node* MakeRowTemplate(engine::Node* parent) {
 }  // namespace
 
 UIBasePanel* RewardsSummaryPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {940, 1500});
-    auto* title =
-        PopupKit::Label(window, "Title", "RewardsSummary.title", {0, 630}, {820, 120}, 72, Palette::Gold, true);
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
-    PopupKit::Label(window, "Subtitle", "RewardsSummary.subtitle", {0, 530}, {820, 70}, 40, Palette::TextMuted);
+    kit::Popup popup(root, {.size = {940, 1500},
+                            .title = "RewardsSummary.title",
+                            .titleDrop = 120,
+                            .titleSize = {820, 120},
+                            .titleFont = 72});
+    engine::Node* window = popup.window;
+    kit::Label(window, "Subtitle", "RewardsSummary.subtitle", {0, 530}, {820, 70}, 40, Palette::TextMuted);
 
     engine::Node* scrollNode = window->AddChild("ScrollRect");
     scrollNode->rect.anchoredPosition = {0, 110};
@@ -68,19 +68,16 @@ UIBasePanel* RewardsSummaryPanel::Template(engine::Node* root) {
 
     engine::Node* prefab = MakeRowTemplate(window);
 
-    PopupKit::Label(window, "PlayAgain", "RewardsSummary.play_again", {0, -350}, {820, 70}, 42, Palette::TextLight);
+    kit::Label(window, "PlayAgain", "RewardsSummary.play_again", {0, -350}, {820, 70}, 42, Palette::TextLight);
     engine::Button* two =
-        PopupKit::Button(window, "PlayTwoTicketsButton", "RewardsSummary.play_two", {-215, -500}, {390, 170},
+        kit::Button(window, "PlayTwoTicketsButton", "RewardsSummary.play_two", {-215, -500}, {390, 170},
                          Palette::Accent);
     engine::Button* four =
-        PopupKit::Button(window, "PlayFourTicketsButton", "RewardsSummary.play_four", {215, -500}, {390, 170},
+        kit::Button(window, "PlayFourTicketsButton", "RewardsSummary.play_four", {215, -500}, {390, 170},
                          Palette::Accent);
-    engine::Button* close = PopupKit::CloseButton(window);
-
-    auto* panel = root->AddComponent<RewardsSummaryPanel>();
-    panel->WindowRoot = window;
+    auto* panel = popup.Finish<RewardsSummaryPanel>();
     panel->ScrollRect = scroll;
-    panel->CloseButton = close;
+
     panel->PlayTwoTicketsButton = two;
     panel->PlayFourTicketsButton = four;
     panel->RewardItemPrefab = prefab;

@@ -8,7 +8,8 @@
 #include "core/GameManager.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
+#include "engine/Browser.h"
 
 namespace bingo {
 
@@ -17,8 +18,8 @@ namespace {
 constexpr engine::Vec2 kSwitchSize{220, 120};
 
 Switcher* SwitchRow(engine::Node* window, const char* name, const char* icon, const char* key, float y) {
-    PopupKit::Picture(window, (std::string(name) + "Icon").c_str(), icon, {-300, y}, {120, 120});
-    auto* label = PopupKit::Label(window, (std::string(name) + "Label").c_str(), key, {-50, y}, {300, 100}, 52,
+    kit::Picture(window, std::string(name) + "Icon", icon, {-300, y}, {120, 120});
+    auto* label = kit::Label(window, std::string(name) + "Label", key, {-50, y}, {300, 100}, 52,
                                   Palette::TextLight, true);
     label->alignment = engine::TextAlign::Left;
     engine::Node* node = window->AddChild(name);
@@ -37,22 +38,19 @@ Switcher* SwitchRow(engine::Node* window, const char* name, const char* icon, co
 }  // namespace
 
 UIBasePanel* SettingsPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {800, 1100});
-    auto* title = PopupKit::Label(window, "Title", "Settings.title", {0, 430}, {600, 110}, 72, Palette::Gold, true);
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
+    kit::Popup popup(root, {.size = {800, 1100},
+                            .title = "Settings.title",
+                            .titleDrop = 120,
+                            .titleSize = {600, 110},
+                            .titleFont = 72});
+    engine::Node* window = popup.window;
     Switcher* sound = SwitchRow(window, "SoundSwither", "art/bell.svg", "Settings.sound", 200);
     Switcher* music = SwitchRow(window, "MusicSwither", "art/note.svg", "Settings.music", 20);
-    engine::Button* privacy = PopupKit::Button(window, "PrivacyPolicyButton", "Settings.privacy", {0, -200},
+    engine::Button* privacy = kit::Button(window, "PrivacyPolicyButton", "Settings.privacy", {0, -200},
                                                {640, 140}, Palette::PanelLight);
     engine::Button* terms =
-        PopupKit::Button(window, "TermsOfUseButton", "Settings.terms", {0, -370}, {640, 140}, Palette::PanelLight);
-    engine::Button* close = PopupKit::CloseButton(window);
-
-    auto* panel = root->AddComponent<SettingsPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
+        kit::Button(window, "TermsOfUseButton", "Settings.terms", {0, -370}, {640, 140}, Palette::PanelLight);
+    auto* panel = popup.Finish<SettingsPanel>();
     panel->PrivacyPolicyButton = privacy;
     panel->TermsOfUseButton = terms;
     panel->SoundSwither = sound;
@@ -64,11 +62,11 @@ void SettingsPanel::Awake() {
     UIBasePanel::Awake();
     if (PrivacyPolicyButton)
         AddClickListenerWithSound(PrivacyPolicyButton, [] {
-            if (GameConfiguration::Instance) PopupKit::OpenLink(GameConfiguration::Instance->PrivacyPolicyURL);
+            if (GameConfiguration::Instance) engine::OpenInBrowser(GameConfiguration::Instance->PrivacyPolicyURL);
         });
     if (TermsOfUseButton)
         AddClickListenerWithSound(TermsOfUseButton, [] {
-            if (GameConfiguration::Instance) PopupKit::OpenLink(GameConfiguration::Instance->TermsOfUseURL);
+            if (GameConfiguration::Instance) engine::OpenInBrowser(GameConfiguration::Instance->TermsOfUseURL);
         });
     if (CloseButton) AddClickListenerWithSound(CloseButton, [this] { UIManager::Instance->HidePanel(this); });
     if (SoundSwither)

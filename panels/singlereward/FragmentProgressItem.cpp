@@ -6,7 +6,7 @@
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
 #include "core/ui/Palette.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -18,7 +18,7 @@ FragmentProgressItem* FragmentProgressItem::Create(engine::Node* parent, const c
     plate->color = Palette::PanelLight;
     plate->cornerRadius = 30;
     plate->raycastTarget = false;
-    engine::Image* icon = PopupKit::Picture(root, "Icon", "art/gift.svg", {0, 35}, {120, 120});
+    engine::Image* icon = kit::Picture(root, "Icon", "art/gift.svg", {0, 35}, {120, 120});
 
     engine::Node* back = root->AddChild("ProgressBackground");
     back->rect.anchoredPosition = {0, -55};
@@ -37,7 +37,7 @@ FragmentProgressItem* FragmentProgressItem::Create(engine::Node* parent, const c
     foreImage->fillAmount = 0;
     foreImage->raycastTarget = false;
 
-    engine::Text* value = PopupKit::Label(root, "ProgressValue", "", {0, -95}, {170, 44}, 32, Palette::TextLight, true);
+    engine::Text* value = kit::Label(root, "ProgressValue", "", {0, -95}, {170, 44}, 32, Palette::TextLight, true);
 
     auto* item = root->AddComponent<FragmentProgressItem>();
     item->Icon = icon;

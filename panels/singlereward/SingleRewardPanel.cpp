@@ -11,7 +11,7 @@
 #include "core/ui/UIManager.h"
 #include "core/utils/ListUtils.h"
 #include "engine/Log.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -21,22 +21,18 @@ constexpr float kGiftItemSpacing = 230;
 }  // namespace
 
 UIBasePanel* SingleRewardPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 200}, {940, 1120});
-    engine::Image* light = PopupKit::Picture(window, "LightRoot", "art/loading_rays.svg", {0, 120}, {760, 760});
-    engine::Image* icon = PopupKit::Picture(window, "Icon", "art/gift.svg", {0, 120}, {400, 400});
+    kit::Popup popup(root, {.size = {940, 1120}, .position = {0, 200}});
+    engine::Node* window = popup.window;
+    engine::Image* light = kit::Picture(window, "LightRoot", "art/loading_rays.svg", {0, 120}, {760, 760});
+    engine::Image* icon = kit::Picture(window, "Icon", "art/gift.svg", {0, 120}, {400, 400});
     icon->preserveAspect = true;
-    engine::Text* title = PopupKit::Label(window, "RewardTitle", "Rewards.title_laptop", {0, 440}, {820, 120}, 68,
-                                          Palette::Gold, true);
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
-    engine::Text* count = PopupKit::Label(window, "Count", "", {0, -200}, {600, 110}, 80, Palette::TextLight, true);
+    engine::Text* title = kit::Title(window, "Rewards.title_laptop", {0, 440}, {820, 120}, 68, 4, "RewardTitle");
+    engine::Text* count = kit::Label(window, "Count", "", {0, -200}, {600, 110}, 80, Palette::TextLight, true);
     count->outlineWidth = 4;
     count->outlineColor = Palette::TextOutline;
     engine::Button* claim =
-        PopupKit::Button(window, "ClaimButton", "SingleReward.claim", {0, -390}, {600, 170}, Palette::Accent);
-    PopupKit::Picture(claim->GetNode(), "AdIcon", "art/ad_play.svg", {-210, 0}, {90, 90});
-    engine::Button* close = PopupKit::CloseButton(window);
+        kit::Button(window, "ClaimButton", "SingleReward.claim", {0, -390}, {600, 170}, Palette::Accent);
+    kit::Picture(claim->GetNode(), "AdIcon", "art/ad_play.svg", {-210, 0}, {90, 90});
 
     // The strip of collection bars hangs below the screen's bottom edge until shown.
     engine::Node* strip = root->AddChild("BottomFragmentsPanel");
@@ -50,7 +46,7 @@ UIBasePanel* SingleRewardPanel::Template(engine::Node* root) {
     stripPlate->outlineWidth = 4;
     stripPlate->outlineColor = Palette::PanelBorder;
     stripPlate->raycastTarget = false;
-    PopupKit::Label(strip, "Hint", "SingleReward.collect_hint", {0, 140}, {940, 60}, 36, Palette::TextMuted);
+    kit::Label(strip, "Hint", "SingleReward.collect_hint", {0, 140}, {940, 60}, 36, Palette::TextMuted);
     std::vector<FragmentProgressItem*> items;
     for (int i = 0; i < kGiftItemCount; ++i) {
         const float x = (static_cast<float>(i) - (kGiftItemCount - 1) / 2.f) * kGiftItemSpacing;
@@ -62,10 +58,9 @@ UIBasePanel* SingleRewardPanel::Template(engine::Node* root) {
         plate->outlineColor = Palette::Gold;
     }
 
-    auto* panel = root->AddComponent<SingleRewardPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
-    panel->ClaimButton = claim;
+    auto* panel = popup.Finish<SingleRewardPanel>();
+    panel->ClaimButton
+ = claim;
     panel->Icon = icon;
     panel->LightRoot = light->GetNode();
     panel->RewardTitle = title->GetNode()->GetComponent<engine::LocalizedText>();

@@ -1,14 +1,14 @@
 #include "panels/tutorial/TutorialPanel.h"
 
 #include "core/ui/Palette.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
 UIBasePanel* TutorialPanel::Template(engine::Node* root) {
     root->AddComponent<engine::CanvasGroup>()->alpha = 0;
-    engine::Image* hand = PopupKit::Picture(root, "HandTransform", "art/hand.svg", {0, -200}, {260, 260});
-    PopupKit::Label(root, "Hint", "Tutorial.hint", {0, 100}, {900, 120}, 54, Palette::TextLight, true)->outlineWidth = 3;
+    engine::Image* hand = kit::Picture(root, "HandTransform", "art/hand.svg", {0, -200}, {260, 260});
+    kit::Label(root, "Hint", "Tutorial.hint", {0, 100}, {900, 120}, 54, Palette::TextLight, true)->outlineWidth = 3;
 
     auto* panel = root->AddComponent<TutorialPanel>();
     panel->HandTransform = hand->GetNode();
