@@ -11,6 +11,10 @@
 #include "panels/rewardssummary/RewardsSummaryPanel.h"
 #include "panels/singlereward/SingleRewardPanel.h"
 #include "panels/luckychest/LuckyChestPanel.h"
+#include "panels/giveaway/DeliveryPanel.h"
+#include "panels/giveaway/GiveawayNotEnoughPanel.h"
+#include "panels/giveaway/GiveawayPanel.h"
+#include "panels/giveaway/GiveawayRulesPanel.h"
 #include "game/guide/GuideExtraRewardPanel.h"
 #include "game/guide/GuidePanel.h"
 #include "panels/firsttime/FirstTimeRewardPanel.h"
@@ -51,6 +55,11 @@ std::vector<UIPanelData> BuildPanelRegistry() {
     rows.push_back({UIPanelID::LuckyChest, true, &LuckyChestPanel::Template});
     rows.push_back({UIPanelID::LuckyWheel, true, &LuckyWheelPanel::Template});
     rows.push_back({UIPanelID::DoubleReward, true, &DoubleRewardPanel::Template});
+    // The giveaway covers the hub; as a pop-up it answers the back button.
+    rows.push_back({UIPanelID::Giveaway, true, &GiveawayPanel::Template});
+    rows.push_back({UIPanelID::GiveawayRules, true, &GiveawayRulesPanel::Template});
+    rows.push_back({UIPanelID::GiveawayNotEnough, true, &GiveawayNotEnoughPanel::Template});
+    rows.push_back({UIPanelID::Delivery, true, &DeliveryPanel::Template});
     return rows;
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <cstdlib>
 #include <sstream>
 
 #include "app/GameApp.h"
@@ -97,6 +98,14 @@ std::vector<ScenarioStep> ParseScenario(const std::string& text) {
             words >> path >> file;
             if (path.empty() || file.empty() || !rest().empty()) fail("shot? needs a path and a file");
             s.args = {path, file};
+        } else if (s.verb == "scroll") {
+            std::string path, amount;
+            words >> path >> amount;
+            if (path.empty() || amount.empty() || !rest().empty()) fail("scroll needs a path and a number of steps");
+            char* end = nullptr;
+            std::strtod(amount.c_str(), &end);
+            if (end == amount.c_str() || *end != '\0') fail("scroll steps must be a number");
+            s.args = {path, amount};
         } else if (s.verb == "type") {
             std::string path;
             words >> path;
@@ -213,6 +222,19 @@ bool ScenarioRunner::Execute(const ScenarioStep& step, std::string& failure) {
         }
         if (v == "tap?") return true;
         failure = nodes.empty() ? "no node matches" : std::to_string(nodes.size()) + " node(s) match but none would receive the tap";
+        return false;
+    }
+    if (v == "scroll") {
+        for (engine::Node* n : FindAll(root, step.args[0])) {
+            if (!n->ActiveInHierarchy()) continue;
+            engine::Vec2 corners[4];
+            n->WorldCorners(corners);
+            const engine::Vec2 screen = _app->Scene().viewport.WorldToScreen((corners[0] + corners[2]) * 0.5f);
+            _app->Input().Wheel(std::strtof(step.args[1].c_str(), nullptr), screen);
+            RunFrame();
+            return true;
+        }
+        failure = "no active node matches";
         return false;
     }
     if (v == "back") {
@@ -343,7 +365,8 @@ int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, 
                "POLICY: fill (default), nofill, late:SECONDS, fail-display, early-close.\n"
                "Steps: wait SECONDS | tap PATH | tap? PATH | type PATH TEXT | clock +DURATION | clock ISO-DATE |\n"
                "       zone +HH:MM | restart | expect PATH active|inactive|interactable|not-interactable |\n"
-               "       expect PATH text TEXT | shot FILE.png | shot? PATH FILE.png | dump KEY | daub | back\n";
+               "       expect PATH text TEXT | shot FILE.png | shot? PATH FILE.png | dump KEY | daub | back |\n"
+               "       scroll PATH STEPS\n";
         return 0;
     }
     if (o.positional.size() != 1) {

@@ -18,18 +18,21 @@ TEST(ScenarioParse, StepsCommentsAndArguments) {
         "expect Main/Level text Level 3\n"
         "expect Game inactive\n"
         "restart\n"
-        "dump game_data\n");
-    ASSERT_EQ(steps.size(), 10u);
+        "dump game_data\n"
+        "scroll Giveaway/ContentScroll -40\n");
+    ASSERT_EQ(steps.size(), 11u);
     EXPECT_EQ(steps[0].verb, "clock");
     EXPECT_EQ(steps[0].line, 2);
     EXPECT_EQ(steps[3].args, (std::vector<std::string>{"Main/PlayButton"}));
     EXPECT_EQ(steps[5].args, (std::vector<std::string>{"CashOut/Email", "a b@c.d"}));
     EXPECT_EQ(steps[6].args, (std::vector<std::string>{"Main/Level", "text", "Level 3"}));
     EXPECT_EQ(steps[8].verb, "restart");
+    EXPECT_EQ(steps[10].args, (std::vector<std::string>{"Giveaway/ContentScroll", "-40"}));
 }
 
 TEST(ScenarioParse, MalformedStepsNameTheirLine) {
-    const char* bad[] = {"wait", "wait soon", "zone 3:00", "expect Main blinking", "fly away", "restart now", "tap"};
+    const char* bad[] = {"wait", "wait soon", "zone 3:00", "expect Main blinking", "fly away", "restart now", "tap",
+                         "scroll Giveaway/ContentScroll", "scroll Giveaway/ContentScroll down"};
     for (const char* line : bad) {
         try {
             ParseScenario(std::string("wait 1\n") + line + "\n");
