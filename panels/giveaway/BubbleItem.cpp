@@ -4,7 +4,7 @@
 
 #include "core/AudioManagerExtensions.h"
 #include "core/ui/UIManager.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 #include "panels/giveaway/GiveawayPanel.h"
 
 namespace bingo {
@@ -22,9 +22,9 @@ BubbleItem* BubbleItem::Create(engine::Node* parent, int index, engine::Vec2 pos
     shell->sprite = "art/bubble.svg";
     shell->preserveAspect = true;
     engine::Image* icon =
-        PopupKit::Picture(root, "Icon", "art/gift.svg", {0, 0}, {size * kIconShare, size * kIconShare});
+        kit::Picture(root, "Icon", "art/gift.svg", {0, 0}, {size * kIconShare, size * kIconShare});
     // The shine sits over the prize, as on a soap bubble.
-    PopupKit::Picture(root, "Shine", "art/bubble_shine.svg", {0, 0}, {size, size});
+    kit::Picture(root, "Shine", "art/bubble_shine.svg", {0, 0}, {size, size});
     auto* item = root->AddComponent<BubbleItem>();
     item->Index = index;
     item->Icon = icon;

@@ -5,11 +5,10 @@
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/ui/Palette.h"
-#include "core/ui/TemplateKit.h"
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
 #include "engine/Localization.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 #include "panels/giveaway/GiveawayPanel.h"
 #include "panels/giveaway/GiveawayPrizeArgs.h"
 
@@ -38,12 +37,12 @@ engine::InputField* AddField(engine::Node* window, int index, const GiveawayPane
     auto* plate = kit::AddPlate(n, Palette::Background, 30);
     plate->raycastTarget = true;
     engine::Text* placeholder =
-        PopupKit::Label(n, "Placeholder", design.Placeholder, {0, 0}, {kFieldSize.x - 60, kFieldSize.y - 20}, 40,
+        kit::Label(n, "Placeholder", design.Placeholder, {0, 0}, {kFieldSize.x - 60, kFieldSize.y - 20}, 40,
                         Palette::TextMuted);
     placeholder->alignment = engine::TextAlign::Left;
     placeholder->wrap = false;
     engine::Text* typed =
-        PopupKit::Label(n, "Text", "", {0, 0}, {kFieldSize.x - 60, kFieldSize.y - 20}, 40, Palette::TextLight);
+        kit::Label(n, "Text", "", {0, 0}, {kFieldSize.x - 60, kFieldSize.y - 20}, 40, Palette::TextLight);
     typed->alignment = engine::TextAlign::Left;
     typed->wrap = false;
     auto* field = n->AddComponent<engine::InputField>();
@@ -66,10 +65,10 @@ engine::Button* AddService(engine::Node* row, const GiveawayPanel::DeliveryServi
     auto* frame = kit::AddPlate(mark, engine::Color::Clear(), 34, false);
     frame->outlineWidth = 8;
     frame->outlineColor = Palette::Gold;
-    PopupKit::Picture(mark, "Check", "art/check.svg", {kServiceSize.x / 2 - 30, kServiceSize.y / 2 - 30}, {56, 56});
-    PopupKit::Picture(n, "Icon", design.Icon, {0, 26}, {90, 90});
+    kit::Picture(mark, "Check", "art/check.svg", {kServiceSize.x / 2 - 30, kServiceSize.y / 2 - 30}, {56, 56});
+    kit::Picture(n, "Icon", design.Icon, {0, 26}, {90, 90});
     engine::Text* title =
-        PopupKit::Label(n, "Title", design.Title, {0, -52}, {kServiceSize.x - 20, 50}, 32, Palette::TextLight, true);
+        kit::Label(n, "Title", design.Title, {0, -52}, {kServiceSize.x - 20, 50}, 32, Palette::TextLight, true);
     title->wrap = false;
     return n->AddComponent<engine::Button>();
 }
@@ -78,14 +77,10 @@ engine::Button* AddService(engine::Node* row, const GiveawayPanel::DeliveryServi
 
 UIBasePanel* DeliveryPanel::Template(engine::Node* root) {
     const GiveawayPanel::DesignData design = GiveawayPanel::DesignData::Read();
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, kWindowSize);
-    engine::Text* title =
-        PopupKit::Label(window, "Title", "Delivery.title", {0, 610}, {600, 100}, 56, Palette::Gold, true);
-    title->wrap = false;
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
-    PopupKit::Label(window, "Note", "Delivery.note", {0, 490}, {760, 120}, 34, Palette::TextMuted);
+    kit::Popup popup(root, {.size = kWindowSize, .title = "Delivery.title", .titleDrop = 90,
+                            .titleSize = {600, 100}, .titleFont = 56});
+    engine::Node* window = popup.window;
+    kit::Label(window, "Note", "Delivery.note", {0, 490}, {760, 120}, 34, Palette::TextMuted);
 
     std::vector<engine::InputField*> fields;
     for (std::size_t i = 0; i < design.DeliveryFields.size(); ++i)
@@ -93,7 +88,7 @@ UIBasePanel* DeliveryPanel::Template(engine::Node* root) {
                                   kFieldsTop - static_cast<float>(i) * kFieldStep));
 
     const float servicesY = kFieldsTop - static_cast<float>(design.DeliveryFields.size()) * kFieldStep - 130;
-    PopupKit::Label(window, "ServicesCaption", "Delivery.services", {0, servicesY + 130}, {760, 60}, 40,
+    kit::Label(window, "ServicesCaption", "Delivery.services", {0, servicesY + 130}, {760, 60}, 40,
                     Palette::TextLight)
         ->wrap = false;
     engine::Node* row = window->AddChild("Services");
@@ -107,14 +102,10 @@ UIBasePanel* DeliveryPanel::Template(engine::Node* root) {
     for (std::size_t i = 1; i < services.size(); ++i) services[i]->GetNode()->Child(0)->SetActive(false);
 
     engine::Button* ok =
-        PopupKit::Button(window, "OkButton", "Delivery.ok", {0, -kWindowSize.y / 2 + 120}, {480, 140}, Palette::Accent);
-    engine::Button* close = PopupKit::CloseButton(window);
-
-    auto* panel = root->AddComponent<DeliveryPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
+        kit::Button(window, "OkButton", "Delivery.ok", {0, -kWindowSize.y / 2 + 120}, {480, 140}, Palette::Accent);
+    auto* panel = popup.Finish<DeliveryPanel>();
     panel->OkButton = ok;
-    panel->Title = title->GetNode()->GetComponent<engine::LocalizedText>();
+    panel->Title = popup.title->GetNode()->GetComponent<engine::LocalizedText>();
     panel->Fields = fields;
     panel->Services = services;
     return panel;

@@ -8,7 +8,7 @@
 #include "core/GameManager.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 #include "panels/giveaway/GiveawayPrizeArgs.h"
 
 namespace bingo {
@@ -28,11 +28,11 @@ GiveawayGiftListItem* GiveawayGiftListItem::Create(engine::Node* parent, int ind
     plate->raycastTarget = false;
 
     const float left = -size.x / 2;
-    engine::Image* icon = PopupKit::Picture(root, "Icon", "art/gift.svg", {left + 30 + kIconSize / 2, 0},
+    engine::Image* icon = kit::Picture(root, "Icon", "art/gift.svg", {left + 30 + kIconSize / 2, 0},
                                             {kIconSize, kIconSize});
     const float textLeft = left + 60 + kIconSize;
     const float textWidth = size.x - (60 + kIconSize) - kRedeemSize.x - 50;
-    engine::Text* title = PopupKit::Label(root, "Title", "", {textLeft + textWidth / 2, 34}, {textWidth, 60}, 44,
+    engine::Text* title = kit::Label(root, "Title", "", {textLeft + textWidth / 2, 34}, {textWidth, 60}, 44,
                                           Palette::TextLight, true);
     title->alignment = engine::TextAlign::Left;
     title->wrap = false;
@@ -55,12 +55,11 @@ GiveawayGiftListItem* GiveawayGiftListItem::Create(engine::Node* parent, int ind
     foreImage->fillAmount = 0;
     foreImage->raycastTarget = false;
     engine::Text* value =
-        PopupKit::Label(back, "ProgressValue", "", {0, 2}, {textWidth - 20, kBarHeight}, 32, Palette::TextLight, true);
-    value->outlineWidth = 3;
-    value->outlineColor = Palette::TextOutline;
+        kit::Label(back, "ProgressValue", "", {0, 2}, {textWidth - 20, kBarHeight}, 32, Palette::TextLight, true);
+    kit::Outline(value, 3);
     value->wrap = false;
 
-    engine::Button* redeem = PopupKit::Button(root, "RedeemButton", "GiveawayPanel.redeem",
+    engine::Button* redeem = kit::Button(root, "RedeemButton", "GiveawayPanel.redeem",
                                               {size.x / 2 - 25 - kRedeemSize.x / 2, 0}, kRedeemSize, Palette::Accent);
 
     auto* item = root->AddComponent<GiveawayGiftListItem>();

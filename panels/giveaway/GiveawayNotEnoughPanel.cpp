@@ -9,29 +9,21 @@
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
 #include "engine/Localization.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 #include "panels/giveaway/GiveawayPrizeArgs.h"
 
 namespace bingo {
 
 UIBasePanel* GiveawayNotEnoughPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {820, 880});
-    engine::Text* title =
-        PopupKit::Label(window, "Title", "GiveawayNotEnough.title", {0, 350}, {580, 100}, 60, Palette::Gold, true);
-    title->wrap = false;
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
-    engine::Image* icon = PopupKit::Picture(window, "Icon", "art/gift.svg", {0, 130}, {260, 260});
+    kit::Popup popup(root, {.size = {820, 880}, .title = "GiveawayNotEnough.title", .titleDrop = 90,
+                            .titleSize = {580, 100}, .titleFont = 60});
+    engine::Node* window = popup.window;
+    engine::Image* icon = kit::Picture(window, "Icon", "art/gift.svg", {0, 130}, {260, 260});
     engine::Text* text =
-        PopupKit::Label(window, "Text", "GiveawayNotEnough.text", {0, -120}, {740, 180}, 42, Palette::TextLight);
+        kit::Label(window, "Text", "GiveawayNotEnough.text", {0, -120}, {740, 180}, 42, Palette::TextLight);
     engine::Button* ok =
-        PopupKit::Button(window, "OkButton", "GiveawayNotEnough.ok", {0, -320}, {500, 140}, Palette::Accent);
-    engine::Button* close = PopupKit::CloseButton(window);
-
-    auto* panel = root->AddComponent<GiveawayNotEnoughPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
+        kit::Button(window, "OkButton", "GiveawayNotEnough.ok", {0, -320}, {500, 140}, Palette::Accent);
+    auto* panel = popup.Finish<GiveawayNotEnoughPanel>();
     panel->OkButton = ok;
     panel->Icon = icon;
     panel->Text = text->GetNode()->GetComponent<engine::LocalizedText>();

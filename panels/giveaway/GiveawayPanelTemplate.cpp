@@ -3,8 +3,7 @@
 #include <string>
 
 #include "core/ui/Palette.h"
-#include "core/ui/TemplateKit.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 #include "panels/giveaway/BubbleItem.h"
 #include "panels/giveaway/GiveawayGiftListItem.h"
 #include "panels/giveaway/GiveawayPanel.h"
@@ -54,17 +53,14 @@ Node* AtColumn(Node* column, const std::string& name, float y, Vec2 size) {
 }
 
 engine::Text* SectionTitle(Node* column, const char* name, const char* key, float y) {
-    engine::Text* title = PopupKit::Label(column, name, key, {0, 0}, {kColumnWidth, 90}, kSectionTitleSize,
-                                          Palette::Gold, true);
+    engine::Text* title = kit::Title(column, key, {0, 0}, {kColumnWidth, 90}, kSectionTitleSize, 4, name);
+    title->wrap = false;
     Node* n = title->GetNode();
     n->SetAnchors({0.5f, 1}, {0.5f, 1});
     n->rect.anchoredPosition = {0, -y};
-    title->wrap = false;
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
     std::string hintName = std::string(name) + "Hint";
     std::string hintKey = std::string(key) + "_hint";
-    engine::Text* hint = PopupKit::Label(column, hintName.c_str(), hintKey, {0, 0}, {kColumnWidth - 40, 56},
+    engine::Text* hint = kit::Label(column, hintName.c_str(), hintKey, {0, 0}, {kColumnWidth - 40, 56},
                                          kHintSize, Palette::TextMuted);
     hint->GetNode()->SetAnchors({0.5f, 1}, {0.5f, 1});
     hint->GetNode()->rect.anchoredPosition = {0, -(y + 70)};
@@ -75,15 +71,11 @@ engine::Text* SectionTitle(Node* column, const char* name, const char* key, floa
 Node* BuildHeader(Node* root, GiveawayPanel* panel) {
     Node* header = kit::AddNode(root, "Header", {0.5f, 1}, {0, -kHeaderHeight / 2}, {1080, kHeaderHeight});
     kit::AddPlate(header, Palette::BackgroundDeep, 0, false);
-    engine::Text* title =
-        PopupKit::Label(header, "Title", "GiveawayPanel.title", {0, 0}, {680, 120}, 72, Palette::Gold, true);
-    title->wrap = false;
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
+    kit::Title(header, "GiveawayPanel.title", {0, 0}, {680, 120}, 72)->wrap = false;
 
     Node* back = kit::AddNode(header, "BackButton", {0.5f, 0.5f}, {-kHeaderButtonX, 0}, {kHeaderButton, kHeaderButton});
     kit::AddPlate(back, Palette::PanelLight, kHeaderButton / 2);
-    engine::Image* arrow = PopupKit::Picture(back, "Arrow", "art/arrow.svg", {0, 0}, {84, 84});
+    engine::Image* arrow = kit::Picture(back, "Arrow", "art/arrow.svg", {0, 0}, {84, 84});
     arrow->GetNode()->rect.rotationZ = 180;
     back->GetComponent<engine::Image>()->raycastTarget = true;
     panel->BackButton = back->AddComponent<engine::Button>();
@@ -115,13 +107,12 @@ void BuildBubbles(Node* column, GiveawayPanel* panel) {
     auto* cover = locked->AddComponent<engine::Image>();
     cover->color = engine::Color::Rgb(0x07041c, 0.86f);
     cover->cornerRadius = 48;
-    PopupKit::Picture(locked, "Lock", "art/lock.svg", {0, 120}, {170, 170});
-    PopupKit::Label(locked, "Caption", "GiveawayPanel.bubbles_locked", {0, -20}, {900, 70}, 44, Palette::TextLight)
+    kit::Picture(locked, "Lock", "art/lock.svg", {0, 120}, {170, 170});
+    kit::Label(locked, "Caption", "GiveawayPanel.bubbles_locked", {0, -20}, {900, 70}, 44, Palette::TextLight)
         ->wrap = false;
-    engine::Text* timer = PopupKit::Label(locked, "BubbleLockedTimer", "", {0, -120}, {800, 100}, 76, Palette::Gold, true);
+    engine::Text* timer = kit::Label(locked, "BubbleLockedTimer", "", {0, -120}, {800, 100}, 76, Palette::Gold, true);
     timer->wrap = false;
-    timer->outlineWidth = 4;
-    timer->outlineColor = Palette::TextOutline;
+    kit::Outline(timer, 4);
     locked->SetActive(false);
     panel->BubbleLockedPanel = locked;
     panel->BubbleLockedTimer = timer;
@@ -146,46 +137,43 @@ void BuildLuckySpin(Node* column, GiveawayPanel* panel) {
     face->outlineWidth = 8;
     face->outlineColor = Palette::TextOutline;
     engine::Text* caption =
-        PopupKit::Label(spin, "SpinCaption", "GiveawayPanel.label_spin", {0, 4}, {kSpinButtonSize - 40, 110}, 64,
+        kit::Label(spin, "SpinCaption", "GiveawayPanel.label_spin", {0, 4}, {kSpinButtonSize - 40, 110}, 64,
                         Palette::TextLight, true);
     caption->wrap = false;
-    caption->outlineWidth = 4;
-    caption->outlineColor = Palette::TextOutline;
+    kit::Outline(caption, 4);
     panel->SpinButton = spin->AddComponent<engine::Button>();
 
     // Spins left, hidden while the spin is locked; the lock's countdown takes its place.
     Node* row = AtColumn(column, "SpinsRow", kSpinsRowY, {900, 90});
     engine::Text* label =
-        PopupKit::Label(row, "SpinsLabel", "GiveawayPanel.spins_left", {-130, 0}, {500, 80}, 48, Palette::TextLight);
+        kit::Label(row, "SpinsLabel", "GiveawayPanel.spins_left", {-130, 0}, {500, 80}, 48, Palette::TextLight);
     label->alignment = engine::TextAlign::Right;
     label->wrap = false;
-    engine::Text* count = PopupKit::Label(row, "SpinsCountText", "", {290, 0}, {300, 80}, 56, Palette::Gold, true);
+    engine::Text* count = kit::Label(row, "SpinsCountText", "", {290, 0}, {300, 80}, 56, Palette::Gold, true);
     count->alignment = engine::TextAlign::Left;
     count->wrap = false;
-    count->outlineWidth = 3;
-    count->outlineColor = Palette::TextOutline;
+    kit::Outline(count, 3);
     panel->SpinsCountText = count;
     panel->LuckySpinTimerHiddable = {row, caption->GetNode()};
 
     Node* lockedRow = AtColumn(column, "LuckySpinLocked", kSpinsRowY, {900, 90});
     engine::Text* timer =
-        PopupKit::Label(lockedRow, "LuckySpinLockedTimer", "GiveawayPanel.label_spin", {50, -10}, {640, 80}, 56,
+        kit::Label(lockedRow, "LuckySpinLockedTimer", "GiveawayPanel.label_spin", {50, -10}, {640, 80}, 56,
                         Palette::Gold, true);
     timer->wrap = false;
-    timer->outlineWidth = 3;
-    timer->outlineColor = Palette::TextOutline;
-    PopupKit::Picture(timer->GetNode(), "Lock", "art/lock.svg", {-370, 0}, {80, 80});
-    PopupKit::Label(timer->GetNode(), "Caption", "GiveawayPanel.spins_locked", {-50, 62}, {900, 50}, 36,
+    kit::Outline(timer, 3);
+    kit::Picture(timer->GetNode(), "Lock", "art/lock.svg", {-370, 0}, {80, 80});
+    kit::Label(timer->GetNode(), "Caption", "GiveawayPanel.spins_locked", {-50, 62}, {900, 50}, 36,
                     Palette::TextMuted)
         ->wrap = false;
     timer->GetNode()->SetActive(false);
     panel->LuckySpinLockedTimer = timer->GetNode()->GetComponent<engine::LocalizedText>();
     // While locked, a lock takes the spin caption's place in the middle of the board.
-    engine::Image* boardLock = PopupKit::Picture(spin, "SpinLockedIcon", "art/lock.svg", {0, 0}, {140, 140});
+    engine::Image* boardLock = kit::Picture(spin, "SpinLockedIcon", "art/lock.svg", {0, 0}, {140, 140});
     boardLock->GetNode()->SetActive(false);
     panel->SpinLockedIcon = boardLock->GetNode();
 
-    engine::Button* refresh = PopupKit::Button(column, "RefreshButton", "GiveawayPanel.new_board", {0, 0},
+    engine::Button* refresh = kit::Button(column, "RefreshButton", "GiveawayPanel.new_board", {0, 0},
                                                kRefreshSize, Palette::Cash);
     refresh->GetNode()->SetAnchors({0.5f, 1}, {0.5f, 1});
     refresh->GetNode()->rect.anchoredPosition = {0, -kRefreshY};
@@ -193,7 +181,7 @@ void BuildLuckySpin(Node* column, GiveawayPanel* panel) {
         text->rect.anchoredPosition = {50, 4};
         text->SetSize({kRefreshSize.x - 160, kRefreshSize.y - 30});
     }
-    PopupKit::Picture(refresh->GetNode(), "AdIcon", "art/ad_play.svg", {-kRefreshSize.x / 2 + 75, 0}, {90, 90});
+    kit::Picture(refresh->GetNode(), "AdIcon", "art/ad_play.svg", {-kRefreshSize.x / 2 + 75, 0}, {90, 90});
     panel->RefreshButton = refresh;
 }
 

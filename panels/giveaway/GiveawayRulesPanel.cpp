@@ -4,7 +4,7 @@
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -16,13 +16,9 @@ constexpr float kRulesHeight = 1900;  // the rules text, taller than the view: i
 }  // namespace
 
 UIBasePanel* GiveawayRulesPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, kWindowSize);
-    engine::Text* title =
-        PopupKit::Label(window, "Title", "GiveawayRules.title", {0, 590}, {580, 100}, 62, Palette::Gold, true);
-    title->wrap = false;
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
+    kit::Popup popup(root, {.size = kWindowSize, .title = "GiveawayRules.title", .titleDrop = 100,
+                            .titleSize = {580, 100}, .titleFont = 62});
+    engine::Node* window = popup.window;
 
     engine::Node* scrollNode = window->AddChild("ContentScroll");
     scrollNode->rect.anchoredPosition = {0, -50};
@@ -36,7 +32,7 @@ UIBasePanel* GiveawayRulesPanel::Template(engine::Node* root) {
     content->rect.pivot = {0.5f, 1};
     content->rect.anchoredPosition = {0, 0};
     content->rect.sizeDelta = {0, kRulesHeight};
-    engine::Text* rules = PopupKit::Label(content, "RulesText", "GiveawayRules.text", {0, 0}, {0, 0}, 38,
+    engine::Text* rules = kit::Label(content, "RulesText", "GiveawayRules.text", {0, 0}, {0, 0}, 38,
                                           Palette::TextLight);
     rules->GetNode()->Stretch();
     rules->GetNode()->rect.sizeDelta = {-60, -60};
@@ -45,10 +41,7 @@ UIBasePanel* GiveawayRulesPanel::Template(engine::Node* root) {
     scroll->content = content;
     scroll->horizontal = false;
 
-    engine::Button* close = PopupKit::CloseButton(window);
-    auto* panel = root->AddComponent<GiveawayRulesPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
+    auto* panel = popup.Finish<GiveawayRulesPanel>();
     panel->ContentScroll = scroll;
     return panel;
 }

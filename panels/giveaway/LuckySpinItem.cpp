@@ -4,7 +4,7 @@
 
 #include "core/GameConfiguration.h"
 #include "core/ui/Palette.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -17,13 +17,13 @@ LuckySpinItem* LuckySpinItem::Create(engine::Node* parent, int index, engine::Ve
     tile->outlineWidth = 6;
     tile->outlineColor = Palette::CardFrame;
     tile->raycastTarget = false;
-    engine::Image* icon = PopupKit::Picture(root, "Icon", "art/gift.svg", {0, size * 0.1f}, {size * 0.6f, size * 0.6f});
+    engine::Image* icon = kit::Picture(root, "Icon", "art/gift.svg", {0, size * 0.1f}, {size * 0.6f, size * 0.6f});
     engine::Text* title =
-        PopupKit::Label(root, "Title", "", {0, -size * 0.34f}, {size - 24, size * 0.22f}, 36, Palette::TextDark, true);
+        kit::Label(root, "Title", "", {0, -size * 0.34f}, {size - 24, size * 0.22f}, 36, Palette::TextDark, true);
     title->wrap = false;
     auto* localized = title->GetNode()->AddComponent<engine::LocalizedText>();
     engine::Image* mark =
-        PopupKit::Picture(root, "LockedMark", "art/check.svg", {size * 0.34f, size * 0.34f}, {size * 0.3f, size * 0.3f});
+        kit::Picture(root, "LockedMark", "art/check.svg", {size * 0.34f, size * 0.34f}, {size * 0.3f, size * 0.3f});
     auto* item = root->AddComponent<LuckySpinItem>();
     item->Icon = icon;
     item->Title = localized;
