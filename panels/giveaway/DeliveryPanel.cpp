@@ -78,7 +78,7 @@ engine::Button* AddService(engine::Node* row, const GiveawayPanel::DeliveryServi
 UIBasePanel* DeliveryPanel::Template(engine::Node* root) {
     const GiveawayPanel::DesignData design = GiveawayPanel::DesignData::Read();
     kit::Popup popup(root, {.size = kWindowSize, .title = "Delivery.title", .titleDrop = 90,
-                            .titleSize = {600, 100}, .titleFont = 56});
+                            .titleSize = {520, 100}, .titleFont = 56});
     engine::Node* window = popup.window;
     kit::Label(window, "Note", "Delivery.note", {0, 490}, {760, 120}, 34, Palette::TextMuted);
 

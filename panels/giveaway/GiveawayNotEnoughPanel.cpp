@@ -16,7 +16,7 @@ namespace bingo {
 
 UIBasePanel* GiveawayNotEnoughPanel::Template(engine::Node* root) {
     kit::Popup popup(root, {.size = {820, 880}, .title = "GiveawayNotEnough.title", .titleDrop = 90,
-                            .titleSize = {580, 100}, .titleFont = 60});
+                            .titleSize = {480, 100}, .titleFont = 60});
     engine::Node* window = popup.window;
     engine::Image* icon = kit::Picture(window, "Icon", "art/gift.svg", {0, 130}, {260, 260});
     engine::Text* text =

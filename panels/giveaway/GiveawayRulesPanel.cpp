@@ -12,12 +12,12 @@ namespace {
 // The window is designed for the 1.2 scale it grows to when shown.
 constexpr engine::Vec2 kWindowSize{860, 1380};
 constexpr engine::Vec2 kScrollSize{780, 1080};
-constexpr float kRulesHeight = 1900;  // the rules text, taller than the view: it scrolls
+constexpr float kRulesHeight = 1600;  // the rules text, taller than the view: it scrolls
 }  // namespace
 
 UIBasePanel* GiveawayRulesPanel::Template(engine::Node* root) {
     kit::Popup popup(root, {.size = kWindowSize, .title = "GiveawayRules.title", .titleDrop = 100,
-                            .titleSize = {580, 100}, .titleFont = 62});
+                            .titleSize = {520, 100}, .titleFont = 62});
     engine::Node* window = popup.window;
 
     engine::Node* scrollNode = window->AddChild("ContentScroll");
