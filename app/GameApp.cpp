@@ -29,6 +29,11 @@
 
 namespace bingo {
 
+namespace {
+// How long taps and back are ignored after a full-screen ad closes (real seconds): a
+// second tap on the ad's close spot must not land on whatever lies beneath it.
+constexpr double kInputHoldAfterAd = 0.5;
+}  // namespace
 
 struct GameApp::Impl {
     Setup setup;
@@ -47,6 +52,21 @@ struct GameApp::Impl {
     std::unique_ptr<engine::AttributionService> attribution;
     std::unique_ptr<engine::AdNetwork> ads;
     std::unique_ptr<Singletons> singletons;
+    bool covered = false;  // a full-screen ad lies over the game
+
+    // While an ad covers the screen the game is paused as a phone pauses an app: game
+    // time stands still, every sound is held, and input belongs to the ad. When it
+    // goes the sounds resume and input rests for a moment.
+    void Cover(bool now) {
+        if (now == covered) return;
+        covered = now;
+        if (now) {
+            audio->HoldAll();
+        } else {
+            audio->ReleaseAll();
+            input.HoldFor(kInputHoldAfterAd);
+        }
+    }
 };
 
 GameApp::GameApp(Setup setup) : _impl(std::make_unique<Impl>()) {
@@ -109,10 +129,13 @@ double GameApp::FixedDelta() const { return 1.0 / _impl->time.EffectiveFrameRate
 void GameApp::Frame(double unscaledDelta) {
     Impl& m = *_impl;
     engine::SetContext(&m.ctx);
+    m.Cover(m.ads->IsShowing());
+    m.time.paused = m.covered;
     m.time.BeginFrame(unscaledDelta);
     // Headless runs keep the device clock in step with the frames.
     if (m.setup.virtualClock) m.setup.virtualClock->Advance(engine::TimeSpan::FromSeconds(unscaledDelta));
     m.ads->Update();
+    m.Cover(m.ads->IsShowing());
     m.scene.UpdateBehaviours();
     m.tweens.Update();
     m.routines.Update();

@@ -63,6 +63,9 @@ public:
     virtual void Show(AdFormat format, const std::string& unitId) = 0;
     // True while an ad covers the screen.
     virtual bool IsShowing() const = 0;
+    // The back button pressed while an ad covers the screen; the ad decides what it does
+    // (by default nothing).
+    virtual void Back() {}
 
     // Raises the events that became due. Call once per frame from the main thread.
     virtual void Update() = 0;

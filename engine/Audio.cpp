@@ -16,6 +16,8 @@ namespace engine {
 // Players alive under one audio system; shared so that either side may go first.
 struct AudioRegistry {
     std::vector<SoundPlayer*> players;
+    std::vector<SoundPlayer*> held;  // paused by HoldAll, resumed by ReleaseAll
+    bool holding = false;
 };
 
 // ------------------------------------------------------------------ AudioClip
@@ -33,6 +35,7 @@ SoundPlayer::SoundPlayer(std::shared_ptr<AudioRegistry> registry) : _registry(st
 SoundPlayer::~SoundPlayer() {
     auto& p = _registry->players;
     p.erase(std::remove(p.begin(), p.end(), this), p.end());
+    std::erase(_registry->held, this);
 }
 
 void SoundPlayer::SetClip(std::shared_ptr<AudioClip> clip) {
@@ -112,6 +115,26 @@ void AudioSystem::Update(float unscaledDelta) {
 }
 
 int AudioSystem::PlayerCount() const { return static_cast<int>(_registry->players.size()); }
+
+void AudioSystem::HoldAll() {
+    if (_registry->holding) return;
+    _registry->holding = true;
+    for (SoundPlayer* p : _registry->players)
+        if (p->IsPlaying()) {
+            p->Pause();
+            _registry->held.push_back(p);
+        }
+}
+
+void AudioSystem::ReleaseAll() {
+    if (!_registry->holding) return;
+    _registry->holding = false;
+    const auto held = std::move(_registry->held);
+    _registry->held.clear();
+    for (SoundPlayer* p : held) p->Resume();
+}
+
+bool AudioSystem::IsHolding() const { return _registry->holding; }
 
 std::unique_ptr<AudioSystem> CreateAudioSystem(bool headless) {
     if (!headless) {

@@ -105,6 +105,12 @@ public:
     virtual bool IsHeadless() const = 0;
     // Number of players alive.
     int PlayerCount() const;
+    // Holds every player that is sounding now, as a phone does while something covers
+    // the app; Release resumes exactly those (the ones still alive). A second Hold
+    // before Release holds nothing more.
+    void HoldAll();
+    void ReleaseAll();
+    bool IsHolding() const;
 
 protected:
     AudioSystem();

@@ -29,6 +29,7 @@ public:
     double unscaledTime = 0;      // real seconds since the first frame
     int64_t frameCount = 0;       // frames begun so far; 0 before the first frame
     float timeScale = 1;          // game time runs this much faster than real time
+    bool paused = false;          // while set, game time stands still (deltaTime 0); real time runs on
     int targetFrameRate = kDefaultFrameRate;  // frames per second the display is asked to keep; <= 0 means the default
 
     // The target rate with the default applied.

@@ -1,8 +1,10 @@
 #include "engine/Input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/AdNetwork.h"
 #include "engine/Context.h"
 #include "engine/Scene.h"
 #if __has_include("engine/FrameTime.h")
@@ -123,7 +125,27 @@ bool Input::TapNode(Node* n) {
     return lands;
 }
 
+bool Input::TapNodeIfReached(Node* n) {
+    if (!n) throw std::invalid_argument("Input::TapNodeIfReached: null node");
+    if (!n->ActiveInHierarchy() || IsHeld()) return false;
+    Vec2 c[4];
+    n->WorldCorners(c);
+    const Vec2 screen = _scene.viewport.WorldToScreen((c[0] + c[2]) * 0.5f);
+    if (!WouldReceive(n, screen)) return false;
+    PointerDown(screen);
+    PointerUp(screen);
+    return true;
+}
+
+void Input::HoldFor(double realSeconds) {
+    if (!(realSeconds >= 0)) throw std::invalid_argument("Input::HoldFor: seconds must be 0 or more");
+    _heldUntil = std::max(_heldUntil, Now() + realSeconds);
+}
+
+bool Input::IsHeld() const { return Now() < _heldUntil; }
+
 void Input::PointerDown(Vec2 screen) {
+    if (IsHeld()) return;
     if (_pressed) PointerUp(_lastPos);  // a second finger is not supported: finish the first
     _pressed = true;
     _dragging = false;
@@ -251,6 +273,18 @@ void Input::Return() {
     f->Unfocus();
 }
 
-void Input::Back() { onBack.Raise(); }
+void Input::Back() {
+    if (IsHeld()) return;
+    AdNetwork* ads = nullptr;
+    try {
+        ads = Ctx().ads;
+    } catch (const std::logic_error&) {
+    }
+    if (ads && ads->IsShowing()) {
+        ads->Back();
+        return;
+    }
+    onBack.Raise();
+}
 
 }  // namespace engine

@@ -37,6 +37,9 @@ public:
     // returns whether the touch landed on n or inside it. False, with no touch, for an
     // inactive node; throws for a null one.
     bool TapNode(Node* n);
+    // Like TapNode, but only when the touch would land on n or inside it: a node covered
+    // by another one, or input that is held, gets no touch at all (and false).
+    bool TapNodeIfReached(Node* n);
 
     void PointerDown(Vec2 screen);
     void PointerMove(Vec2 screen);
@@ -50,9 +53,16 @@ public:
     void Return();
     InputField* Focused() const;
 
-    // The phone's back button (Escape on the desktop).
+    // The phone's back button (Escape on the desktop). While a full-screen ad covers the
+    // screen it goes to the ad network alone; otherwise onBack is raised.
     void Back();
     Event<> onBack;
+
+    // Ignores every press and back for `realSeconds` from now (real time), e.g. right
+    // after a full-screen ad closed, so a second tap on its close spot hits nothing
+    // beneath. A later, shorter hold does not cut an earlier one short.
+    void HoldFor(double realSeconds);
+    bool IsHeld() const;
 
     // A finger that travels further than this (pixels) from where it went down drags
     // instead of tapping.
@@ -75,6 +85,7 @@ private:
     int _freedListener = 0;
     bool _pressed = false;
     bool _dragging = false;
+    double _heldUntil = -1;
     Vec2 _downPos, _lastPos;
     Node* _pressReceiver = nullptr;
     ScrollRect* _scroll = nullptr;

@@ -131,6 +131,13 @@ void SimulatedAdNetwork::RequestClose() {
     if (_showing) _showing->closeRequested = true;
 }
 
+void SimulatedAdNetwork::Back() {
+    if (!_showing || _headless) return;
+    const double elapsed = Now() - _showing->start + kTimeEpsilon;
+    const bool closable = _showing->format == AdFormat::Interstitial || elapsed >= _timings.rewardedWatch;
+    if (closable) RequestClose();
+}
+
 void SimulatedAdNetwork::Update() {
     const double now = Now();
     if (_initializeRequested && !_initialized) {

@@ -61,6 +61,9 @@ public:
     bool IsReady(AdFormat format, const std::string& unitId) const override;
     void Show(AdFormat format, const std::string& unitId) override;
     bool IsShowing() const override { return _showing.has_value(); }
+    // In a window, back closes the ad once its close button may be used; otherwise the
+    // ad keeps playing.
+    void Back() override;
     void Update() override;
 
     const AdPolicy& Policy() const { return _policy; }
