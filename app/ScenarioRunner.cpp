@@ -213,15 +213,19 @@ bool ScenarioRunner::Execute(const ScenarioStep& step, std::string& failure) {
         return true;
     }
     if (v == "tap" || v == "tap?") {
+        // Only a touch that reaches the named node is sent: whatever covers it is never
+        // pressed instead.
         auto nodes = FindAll(root, step.args[0]);
         for (engine::Node* n : nodes) {
-            if (_app->Input().TapNode(n)) {
+            if (_app->Input().TapNodeIfReached(n)) {
                 RunFrame();
                 return true;
             }
         }
         if (v == "tap?") return true;
-        failure = nodes.empty() ? "no node matches" : std::to_string(nodes.size()) + " node(s) match but none would receive the tap";
+        if (nodes.empty()) failure = "no node matches";
+        else if (_app->Input().IsHeld()) failure = "input is held for a moment after an ad closed";
+        else failure = std::to_string(nodes.size()) + " node(s) match but none would receive the tap";
         return false;
     }
     if (v == "scroll") {
@@ -245,7 +249,7 @@ bool ScenarioRunner::Execute(const ScenarioStep& step, std::string& failure) {
     if (v == "type") {
         auto nodes = FindAll(root, step.args[0]);
         for (engine::Node* n : nodes) {
-            if (_app->Input().TapNode(n)) {
+            if (_app->Input().TapNodeIfReached(n)) {
                 _app->Input().TextInput(step.args[1]);
                 RunFrame();
                 return true;
@@ -412,7 +416,7 @@ bool ScenarioRunner::DaubAll(std::string& failure) {
         if (!ui->IsPanelShowing(UIPanelID::Game)) break;
         bool tapped = false;
         for (engine::Node* cell : game->DaubTargets()) {
-            if (cell->ActiveInHierarchy() && _app->Input().TapNode(cell)) {
+            if (_app->Input().TapNodeIfReached(cell)) {
                 tapped = true;
                 break;
             }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 
@@ -53,4 +56,35 @@ TEST(Options, WrongArgumentsAreUsageErrors) {
     EXPECT_EQ(*o.seed, 7u);
     EXPECT_EQ(o.ads, "nofill");
     EXPECT_EQ(o.locale, "ru");
+}
+
+// The runner presses a node only when a finger there would reach it: a pop-up over the
+// hub keeps its Play button from being tapped through it.
+TEST(ScenarioRunnerTaps, ATapThatWouldNotReachItsNodeIsNotSent) {
+    struct Case {
+        const char* step;
+        int exit;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"tap Main/PlayButton", 1, "none would receive the tap"},
+        {"tap? Main/PlayButton", 0, "OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("bingo-scenario-taps-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::remove_all(dir);
+        Options o;
+        o.cliDataDir = dir.string();
+        o.seed = 3;
+        std::ostringstream out;
+        ScenarioRunner runner(o, out);
+        // The first run's terms pop-up lies over the hub.
+        const std::string script = std::string("wait 4\nexpect TermsOfUseAccept active\n") + c.step +
+                                   "\nwait 1\nexpect TermsOfUseAccept active\nexpect Game inactive\n";
+        EXPECT_EQ(runner.Run(ParseScenario(script)), c.exit);
+        EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
+        std::filesystem::remove_all(dir);
+    }
 }
