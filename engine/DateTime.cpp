@@ -283,6 +283,8 @@ std::optional<DateTime> DateTime::ParseJson(std::string_view text, const IClock&
     }
     if (pos != text.size()) return std::nullopt;
 
+    // The earliest date stays the earliest date, in the clock's zone.
+    if (local._ticks == 0) return DateTime(0, clock.CurrentOffsetMinutes());
     const DateTime stored(local._ticks, offset);
     const DateTime utc = stored.ToOffset(0);
     return stored.ToOffset(clock.OffsetMinutesAt(utc));

@@ -43,6 +43,20 @@ SystemClock& FallbackClock() {
 
 }  // namespace
 
+void AppendDate(std::string& out, const DateTime& value) {
+    const IClock* clock = nullptr;
+    try {
+        clock = Ctx().clock;
+    } catch (const std::logic_error&) {
+    }
+    if (!clock) clock = &FallbackClock();
+    if (value.Ticks() == 0) {
+        AppendString(out, DateTime::FromTicks(0, clock->CurrentOffsetMinutes()).ToJson());
+        return;
+    }
+    AppendString(out, value.ToOffset(clock->OffsetMinutesAt(value)).ToJson());
+}
+
 void AppendString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';

@@ -84,6 +84,11 @@ concept Record = std::is_class_v<T> && requires(T& t, detail::FieldProbe& p) { t
 
 namespace detail {
 
+// A date as the store keeps it: in the offset the device's zone has at that instant
+// (engine::Ctx().clock, else the system's), so a date a day ahead across a daylight-saving
+// change reads as the wall-clock time it will be then; the earliest date carries the
+// zone's current offset.
+void AppendDate(std::string& out, const DateTime& value);
 void AppendString(std::string& out, std::string_view text);
 void AppendDouble(std::string& out, double value);
 void AppendFloat(std::string& out, float value);
@@ -127,7 +132,7 @@ void WriteValue(std::string& out, const T& value) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         AppendString(out, value);
     } else if constexpr (std::is_same_v<T, DateTime>) {
-        AppendString(out, value.ToJson());
+        AppendDate(out, value);
     } else if constexpr (IsOptional<T>::value) {
         if (value) WriteValue(out, *value);
         else out += "null";

@@ -109,10 +109,12 @@ private:
 }  // namespace
 
 TEST(Json, WritesCompactlyInDeclarationOrder) {
+    VirtualClock clock(DateTime::FromParts(2026, 12, 23, 8, 0, 0, 180));  // the device is at +03:00
+    ScopedClockContext context(&clock);
     EXPECT_EQ(json::Write(Filled()), kFilledText);
     EXPECT_EQ(json::Write(Doc{}),
               R"({"Flag":false,"Count":0,"Big":0,"Ratio":0,"Precise":0,"Step":0,"Name":"","Note":null,)"
-              R"("When":"0001-01-01T00:00:00+00:00","Items":[],"Maybe":null,"Ints":[],"ByIndex":{},)"
+              R"("When":"0001-01-01T00:00:00+03:00","Items":[],"Maybe":null,"Ints":[],"ByIndex":{},)"
               R"("Nested":{"Id":0,"Value":0}})");
     // A top-level map with integer keys, as the cash-out timers are kept.
     const std::map<int, Item> timers{{0, {Kind::First, 1}}, {12, {Kind::Last, 2}}};
@@ -125,7 +127,8 @@ TEST(Json, WritesCompactlyInDeclarationOrder) {
 }
 
 TEST(Json, ReadsBackWhatItWrote) {
-    VirtualClock clock;
+    VirtualClock clock(DateTime::FromParts(2026, 12, 23, 8, 0, 0, 180));
+    ScopedClockContext context(&clock);
     clock.SetOffsetMinutes(180);
     Doc back;
     std::string error;
@@ -254,6 +257,44 @@ TEST(Json, DatesTakeTheZoneOfTheInstalledClock) {
     EXPECT_EQ(d.When.ToJson(), "2026-12-23T07:05:09+02:00");
     ASSERT_TRUE(json::Read(R"({"When":"2026-12-23T08:05:09"})", d));
     EXPECT_EQ(d.When.ToJson(), "2026-12-23T08:05:09+02:00");
+}
+
+// A zone that moves from +01:00 to +02:00 at 01:00 UTC on 2026-03-29, as Berlin does.
+class SpringForwardClock : public engine::IClock {
+public:
+    DateTime now = DateTime::FromParts(2026, 3, 28, 12, 0, 0, 60);
+    DateTime Now() const override { return now; }
+    int CurrentOffsetMinutes() const override { return OffsetMinutesAt(now); }
+    int OffsetMinutesAt(const DateTime& instant) const override {
+        return instant >= DateTime::FromParts(2026, 3, 29, 1, 0, 0, 0) ? 120 : 60;
+    }
+};
+
+TEST(Json, DatesAreStoredWithTheOffsetTheirZoneHasAtThatInstant) {
+    SpringForwardClock clock;
+    ScopedClockContext context(&clock);
+    struct Case {
+        DateTime when;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {clock.now, "2026-03-28T12:00:00+01:00"},
+        {clock.now.AddDays(1), "2026-03-29T13:00:00+02:00"},  // a day ahead, past the change
+        {clock.now.AddHours(13).AddMinutes(30), "2026-03-29T01:30:00+01:00"},  // before it
+        {DateTime::MinValue(), "0001-01-01T00:00:00+01:00"},  // the earliest date: the device's offset
+    };
+    for (const Case& c : cases) {
+        Doc d;
+        d.When = c.when;
+        const std::string text = json::Write(d);
+        EXPECT_NE(text.find(std::string("\"When\":\"") + c.stored + "\""), std::string::npos) << text;
+        Doc back;
+        ASSERT_TRUE(json::Read(text, back));
+        if (c.when.Ticks() == 0)
+            EXPECT_EQ(back.When.Ticks(), 0) << "still the earliest date";
+        else
+            EXPECT_EQ(back.When, c.when) << "the same instant comes back";
+    }
 }
 
 TEST(Json, GarbageAndTruncatedDocumentsNeverCrashTheReader) {
