@@ -8,6 +8,7 @@
 #include "core/AudioManager.h"
 #include "core/GameManager.h"
 #include "core/ui/UIManager.h"
+#include "core/utils/Saturating.h"
 #include "engine/AdNetwork.h"
 #include "engine/Context.h"
 #include "engine/Json.h"
@@ -84,23 +85,23 @@ void AdsManager::OnInitialized() {
     Interstitial.Initialize(InterstitialKey, isAsync);
 }
 
-void AdsManager::ShowRewarded(std::function<void()> callback) {
-    _rewardedCallback = std::move(callback);
-    GameManager* game = GameManager::Instance;
-    if (game) {
-        game->GameData.CashoutTasksVideos += 1;
+void AdsManager::ShowRewarded(std::function<void()> onGranted, std::function<void()> onDenied) {
+    if (_rewarded) {
+        engine::Log::Warning("Rewarded ad: a request is still pending, the new one is refused");
+        Answer(std::move(onDenied));
+        return;
+    }
+    _rewarded = RewardedRequest{std::move(onGranted), std::move(onDenied)};
+    if (GameManager* game = GameManager::Instance) {
+        SaturatingIncrement(game->GameData.CashoutTasksVideos);
         game->SaveGameData();
     }
     if (Rewarded.IsReady()) {
-        if (game) {
-            game->GameData.TotalRewardedAdViewed += 1;
-            game->SaveGameData();
-        }
-        if (AnalyticsManager::Instance) AnalyticsManager::Instance->SendTotalRewardedAdsViewedEvent();
         Rewarded.Show();
         return;
     }
-    engine::Ctx().routines->Start(this, WaitForRewarded());
+    _rewarded->waiting = true;
+    _wait = engine::Ctx().routines->Start(this, WaitForRewarded());
 }
 
 engine::Routine AdsManager::WaitForRewarded() {
@@ -112,62 +113,108 @@ engine::Routine AdsManager::WaitForRewarded() {
         co_await engine::WaitForSeconds(_settings.WaitTryInterval);
         tries -= 1;
         if (Rewarded.IsReady()) {
+            _wait = {};
             if (UIManager::Instance) UIManager::Instance->HideTip();
+            if (_rewarded) _rewarded->waiting = false;
             Rewarded.Show();
             co_return;
         }
         if (tries <= 0) {
+            _wait = {};
             if (UIManager::Instance) UIManager::Instance->HideTip();
+            // No ad came: the request is refused, whatever reward flag is left over.
+            if (_rewarded) {
+                auto denied = std::move(_rewarded->onDenied);
+                _rewarded.reset();
+                Answer(std::move(denied));
+            }
             co_return;
         }
     }
 }
 
 void AdsManager::ShowInterstitial(std::function<void()> callback) {
-    _interstitialCallback = std::move(callback);
-    if (!Interstitial.IsReady()) {
-        InvokeInterstitialCallback();
+    if (_interstitial || (_network && _network->IsShowing()) || !Interstitial.IsReady()) {
+        Answer(std::move(callback));
         return;
     }
-    if (GameManager* game = GameManager::Instance) {
-        game->GameData.TotalInterstitialAdViewed += 1;
+    _interstitial = std::move(callback);
+    Interstitial.Show();
+}
+
+void AdsManager::OnAdDisplayed(engine::AdFormat format) {
+    GameManager* game = GameManager::Instance;
+    const bool rewarded = format == engine::AdFormat::Rewarded;
+    if (game) {
+        SaturatingIncrement(rewarded ? game->GameData.TotalRewardedAdViewed : game->GameData.TotalInterstitialAdViewed);
         game->SaveGameData();
     }
-    if (AnalyticsManager::Instance) AnalyticsManager::Instance->SendTotalInterstitialAdsViewedEvent();
-    Interstitial.Show();
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance) {
+        if (rewarded)
+            analytics->SendTotalRewardedAdsViewedEvent();
+        else
+            analytics->SendTotalInterstitialAdsViewedEvent();
+    }
 }
 
 void AdsManager::MarkGetReward() { _isCanGetReward = true; }
 
-void AdsManager::InvokeRewardedCallback() { StartDelivery(true); }
-
-void AdsManager::InvokeInterstitialCallback() { StartDelivery(false); }
-
-bool AdsManager::IsDeliveryPending() const {
-    auto* routines = Routines();
-    return _callback && routines && routines->IsRunning(_callback);
-}
-
-void AdsManager::StartDelivery(bool rewarded) {
-    engine::RoutineScheduler* routines = engine::Ctx().routines;
-    // One delivery at a time, whatever its format: the newer one wins.
-    if (_callback) routines->Stop(_callback);
-    _callback = {};
-    _callback = routines->Start(this, Deliver(rewarded));
-}
-
-engine::Routine AdsManager::Deliver(bool rewarded) {
-    // After the end of the frame, so that the service has finished its own event handling.
-    co_await engine::WaitForEndOfFrame();
-    _callback = {};  // a delivery the callback schedules is kept
-    if (rewarded) {
+void AdsManager::InvokeRewardedCallback() {
+    if (!_rewarded) {
+        Answer({});  // nothing to answer; the music still comes back
+        return;
+    }
+    RewardedRequest request = std::move(*_rewarded);
+    _rewarded.reset();
+    if (request.waiting) {
+        // Answered while still waiting for an ad (the stand-in video): the wait ends here.
+        if (_wait) engine::Ctx().routines->Stop(_wait);
+        _wait = {};
+        if (UIManager::Instance) UIManager::Instance->HideTip();
+    }
+    // Decided at the end of the frame, so a reward the service reports after the hide in
+    // the same frame still counts.
+    Answer([this, request = std::move(request)] {
         if (_isCanGetReward) {
             _isCanGetReward = false;  // cleared first, so a reward the callback earns is kept
-            if (auto callback = _rewardedCallback) callback();
+            if (request.onGranted) request.onGranted();
+        } else if (request.onDenied) {
+            request.onDenied();
         }
-    } else if (auto callback = _interstitialCallback) {
-        callback();
-    }
+    });
+}
+
+void AdsManager::RewardedFailedToDisplay() {
+    if (!_rewarded) return;
+    auto denied = std::move(_rewarded->onDenied);
+    _rewarded.reset();
+    Answer(std::move(denied));
+}
+
+void AdsManager::InvokeInterstitialCallback() {
+    std::function<void()> callback;
+    if (_interstitial) callback = std::move(*_interstitial);
+    _interstitial.reset();
+    Answer(std::move(callback));
+}
+
+bool AdsManager::IsDeliveryPending() const { return !_answers.empty(); }
+
+void AdsManager::Answer(std::function<void()> answer) {
+    _answers.push_back(std::move(answer));
+    auto* routines = engine::Ctx().routines;
+    if (!_callback || !routines->IsRunning(_callback)) _callback = routines->Start(this, Deliver());
+}
+
+engine::Routine AdsManager::Deliver() {
+    // After the end of the frame, so that the service has finished its own event handling.
+    co_await engine::WaitForEndOfFrame();
+    _callback = {};
+    // Answers queued by these callbacks wait for the end of the next frame.
+    std::vector<std::function<void()>> answers = std::move(_answers);
+    _answers.clear();
+    for (auto& answer : answers)
+        if (answer) answer();
     ResumeMusic();
 }
 

@@ -3,15 +3,14 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/InterstitialAd.h"
 #include "core/RewardedAd.h"
+#include "engine/AdNetwork.h"
 #include "engine/Routine.h"
-
-namespace engine {
-class AdNetwork;
-}
 
 namespace bingo {
 
@@ -66,38 +65,58 @@ public:
     // network one error line is logged and no ad ever loads.
     void Start();
 
-    // Requests a rewarded ad; `callback` runs at the end of the frame the ad closed in,
-    // and only when the ad granted its reward. While no ad is ready the "Wait..." tip
-    // stays up and readiness is tested once a second, six times at most.
-    void ShowRewarded(std::function<void()> callback);
-    // Requests an interstitial; `callback` runs at the end of the frame the ad closed in,
-    // or of this frame when no ad is ready or it fails to display.
+    // Requests a rewarded ad. Every request is answered exactly once, at the end of a
+    // frame: `onGranted` when its ad was watched to the reward, else `onDenied` (closed
+    // early, failed to display, no ad within the wait, or another rewarded request still
+    // pending). While no ad is ready the "Wait..." tip stays up and readiness is tested
+    // once a second, six times at most.
+    void ShowRewarded(std::function<void()> onGranted, std::function<void()> onDenied = {});
+    // Requests an interstitial; `callback` runs once, at the end of the frame the ad
+    // closed in, or of this frame when no ad is ready, one is already on screen, or it
+    // fails to display.
     void ShowInterstitial(std::function<void()> callback);
 
     // The current rewarded ad has earned its reward.
     void MarkGetReward();
-    // Schedules the delivery of the pending rewarded (when earned) or interstitial
-    // callback at the end of this frame; either replaces a delivery still pending.
+    // The rewarded ad has ended (or the interstitial has ended or failed): the pending
+    // request is answered at the end of this frame.
     void InvokeRewardedCallback();
     void InvokeInterstitialCallback();
+    // The rewarded ad could not be shown: the pending request is refused.
+    void RewardedFailedToDisplay();
+    // The service shows an ad of `format` on screen now; it is counted as viewed.
+    void OnAdDisplayed(engine::AdFormat format);
 
+    // A rewarded request has not been answered yet.
+    bool IsRewardedPending() const { return _rewarded.has_value(); }
     bool IsCanGetReward() const { return _isCanGetReward; }
     bool IsDeliveryPending() const;
     const AdsSettings& Settings() const { return _settings; }
     engine::AdNetwork* Network() const { return _network; }
 
 private:
+    struct RewardedRequest {
+        std::function<void()> onGranted;
+        std::function<void()> onDenied;
+        bool waiting = false;  // for an ad to become ready, with the tip up
+    };
+
     void OnInitialized();
+    void ShowRewardedNow();
     engine::Routine WaitForRewarded();
-    engine::Routine Deliver(bool rewarded);
-    void StartDelivery(bool rewarded);
+    // Answers the pending rewarded request: granted when the reward was earned by then.
+    void AnswerRewarded();
+    void Answer(std::function<void()> answer);
+    engine::Routine Deliver();
     static void ResumeMusic();
 
     AdsSettings _settings;
     engine::AdNetwork* _network = nullptr;
-    std::function<void()> _rewardedCallback;
-    std::function<void()> _interstitialCallback;
+    std::optional<RewardedRequest> _rewarded;
+    std::optional<std::function<void()>> _interstitial;  // the caller of the interstitial on screen
+    std::vector<std::function<void()>> _answers;           // run at the end of this frame
     bool _isCanGetReward = false;
+    engine::RoutineHandle _wait;
     engine::RoutineHandle _callback;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // network listeners outlive us safely
 };

@@ -12,6 +12,7 @@
 #include "core/GameConfiguration.h"
 #include "core/ui/RewardFlights.h"
 #include "core/ui/UIManager.h"
+#include "core/utils/Saturating.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/FrameTime.h"
@@ -30,12 +31,6 @@ constexpr int kFreeTicketsPerDay = 20;
 constexpr int kNewPlayerTickets = 8;
 constexpr double kFreeTicketsResetDays = 1;
 constexpr double kMissionsResetHours = 10;
-
-// Balances never wrap around: a change past the 32-bit range stops at its end.
-int SaturatingAdd(int balance, int value) {
-    const int64_t sum = static_cast<int64_t>(balance) + value;
-    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 engine::DateTime Now() { return engine::Ctx().clock->Now(); }
 

@@ -24,6 +24,10 @@ void InterstitialAd::Subscribe(engine::AdUnitEvents& events, std::weak_ptr<bool>
         Load();
         _manager.InvokeInterstitialCallback();
     };
+    events.onDisplayed += [this, alive](const std::string&) {
+        if (alive.expired()) return;
+        _manager.OnAdDisplayed(engine::AdFormat::Interstitial);
+    };
     events.onHidden += [this, alive](const std::string&) {
         if (alive.expired()) return;
         Load();

@@ -21,8 +21,12 @@ void RewardedAd::Subscribe(engine::AdUnitEvents& events, std::weak_ptr<bool> ali
         if (alive.expired()) return;
         engine::Log::Warning("OnRewardedAdFailedToDisplayEvent(" + id + ", " + std::to_string(code) + ")");
         Load();
+        _manager.RewardedFailedToDisplay();
     };
-    events.onDisplayed += [](const std::string&) {};
+    events.onDisplayed += [this, alive](const std::string&) {
+        if (alive.expired()) return;
+        _manager.OnAdDisplayed(engine::AdFormat::Rewarded);
+    };
     events.onClicked += [](const std::string&) {};
     events.onHidden += [this, alive](const std::string&) {
         if (alive.expired()) return;

@@ -150,7 +150,7 @@ void RewardFlights::TakeRewardTrail(RewardID id, Node* from, Node* to, int count
     const Vec2 a = UIManager::ConvertPosition(from, layer);
     const Vec2 b = UIManager::ConvertPosition(to, layer);
     auto callbackRun = std::make_shared<bool>(false);
-    if (count <= 0) return;
+    int started = 0;
 
     const std::string sprite = BalanceIcon(DisplayedKind(id));
     const Vec2 startSize = useScale ? from->Size() * deltaSizeMul
@@ -160,6 +160,7 @@ void RewardFlights::TakeRewardTrail(RewardID id, Node* from, Node* to, int count
 
     for (int pass = 0; pass < count; ++pass) {
         if (_takeRewardObjectsPool.empty()) continue;
+        ++started;
         Node* icon = _takeRewardObjectsPool.front();
         _takeRewardObjectsPool.pop_front();
         if (auto* image = icon->GetComponent<engine::Image>()) image->sprite = sprite;
@@ -184,6 +185,8 @@ void RewardFlights::TakeRewardTrail(RewardID id, Node* from, Node* to, int count
             if (callback) callback();
         });
     }
+    // Nothing flies (no icon asked for, or none free): the reward must not be lost.
+    if (started == 0 && callback) callback();
 }
 
 void RewardFlights::TakeRewardEffect(RewardID id, Node* parent, int count) {

@@ -51,7 +51,8 @@ public:
     // Cash). Icons take `from`'s size times `deltaSizeMul` and grow to `to`'s size when
     // `useScale`, else they are squares of UnscaledIconSize x `deltaSizeMul`. `callback`
     // runs once, when the first icon lands. Passes that find the pool empty are skipped;
-    // when no icon could start the callback never runs.
+    // when no icon could start (or `count` is 0) the callback runs at once, so whatever
+    // it credits is never lost.
     void TakeRewardTrail(RewardID id, engine::Node* from, engine::Node* to, int count, float deltaSizeMul, float spray,
                          std::function<void()> callback, bool useScale);
 

@@ -10,6 +10,7 @@
 #include "core/GameManager.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
+#include "core/utils/Saturating.h"
 #include "engine/Log.h"
 #include "core/ui/PanelKit.h"
 
@@ -83,6 +84,7 @@ void DoubleRewardPanel::BeforeShowAnimation(const PanelArgs& args) {
     _isLuckyWheel = ArgAt<bool>(args, 2);
     _isAdsEnabled = args.size() == 5 ? ArgAt<bool>(args, 4) : true;
     _busy = false;
+    SetButtonsInteractable(true);
 
     if (RewardsImage) RewardsImage->uvRect = {0, 0, 1, 1};
     if (CloseButton)
@@ -134,13 +136,24 @@ void DoubleRewardPanel::OnClaimTap() {
     }
 }
 
+void DoubleRewardPanel::SetButtonsInteractable(bool interactable) {
+    for (engine::Button* button : {CloseButton, ClaimButton, ClaimMoreButton})
+        if (button) button->interactable = interactable;
+}
+
+// The pop-up stays open, its buttons (and so the back button) at rest, until the video
+// has answered: a watched video spins the prize that was on screen, any other answer
+// gives the choice back.
 void DoubleRewardPanel::OnClaimMoreTap() {
     if (_busy) return;
-    AdsManager::Instance->ShowRewarded([this] {
-        if (_busy) return;
-        _busy = true;
-        Spin();
-    });
+    _busy = true;
+    SetButtonsInteractable(false);
+    const int count = _count;
+    AdsManager::Instance->ShowRewarded([this, count] { Spin(count); },
+                                       [this] {
+                                           _busy = false;
+                                           SetButtonsInteractable(true);
+                                       });
 }
 
 void DoubleRewardPanel::OnCloseTap() {
@@ -197,7 +210,9 @@ int DoubleRewardPanel::GetRewardIndex() {
     return 0;
 }
 
-void DoubleRewardPanel::Spin() {
+void DoubleRewardPanel::Spin() { Spin(_count); }
+
+void DoubleRewardPanel::Spin(int count) {
     const int index = _isLuckyWheel ? GetRewardIndex() : 0;
     engine::SoundPlayer* sound = AudioManager::Instance ? AudioManager::Instance->PlayLoop(AudioID::Spin) : nullptr;
     if (sound) {
@@ -215,9 +230,9 @@ void DoubleRewardPanel::Spin() {
                                           r.x = x;
                                           RewardsImage->uvRect = r;
                                       })
-                     .OnComplete([this, sound, multiplier] {
+                     .OnComplete([this, sound, multiplier, count] {
                          if (sound) sound->Stop();
-                         FlyAndGrant(_count * multiplier);
+                         FlyAndGrant(SaturatingMultiply(count, multiplier));
                      });
 }
 

@@ -43,6 +43,8 @@ public:
 
     void Claim();
     void Spin();
+    // Spins the strip and grants `count` times the multiplier it lands on.
+    void Spin(int count);
     int GetRewardIndex();
     engine::Node* GetTargetBalance(RewardID id) const;
     void ClearTweens();
@@ -59,6 +61,7 @@ private:
     void OnCloseTap();
     void FlyAndGrant(int amount);
     void Hide();
+    void SetButtonsInteractable(bool interactable);
 
     RewardID _reward = RewardID::Empty;
     int _count = 0;

@@ -5,6 +5,7 @@
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "core/ui/PanelKit.h"
+#include "core/utils/Saturating.h"
 
 namespace bingo {
 
@@ -63,7 +64,7 @@ void FirstTimeRewardPanel::Claim() {
     GameManager* game = GameManager::Instance;
     if (!game) return;
     game->GameData.IsFirstTimeRewarded = true;
-    game->GameData.Cash += RewardCash;
+    game->GameData.Cash = SaturatingAdd(game->GameData.Cash, RewardCash);
     game->UpdateBalances();
     game->SaveGameData();
     if (AnalyticsManager::Instance) AnalyticsManager::Instance->SendSaveInWalletClickEvent();

@@ -81,12 +81,16 @@ void LuckyChestCardItem::TakeReward() {
     const int value = _value;
     if (reward == RewardID::Gold || reward == RewardID::Cash) {
         GameManager* game = GameManager::Instance;
+        if (!game) return;
         UIManager* ui = UIManager::Instance;
-        if (!game || !ui) return;
-        engine::Node* to = reward == RewardID::Gold ? ui->CoinsRoot : ui->CashRoot;
+        engine::Node* to = !ui ? nullptr : reward == RewardID::Gold ? ui->CoinsRoot : ui->CashRoot;
         std::function<void()> credit = [reward, value] {
             if (GameManager::Instance) GameManager::Instance->AddBalance(reward, value, true);
         };
+        if (!to) {  // no balance on screen to fly to: credited at once
+            credit();
+            return;
+        }
         game->TakeRewardTrail(reward, self, to, FlightIcons, FlightSizeMul, FlightSpray, credit, true);
     } else if (UIManager::Instance) {
         UIManager::Instance->ShowPanel(UIPanelID::SingleReward, {reward, value, UIPanelID::LuckyChest});

@@ -90,7 +90,9 @@ void LuckyChestPanel::Awake() {
     UIBasePanel::Awake();
     for (LuckyChestCardItem* card : Cards)
         if (card && card->Current) card->Current->onClick += [this, card] { OpenCard(card); };
-    auto hide = [this] { UIManager::Instance->HidePanel(this); };
+    auto hide = [this] {
+        if (!_keysPending) UIManager::Instance->HidePanel(this);
+    };
     if (GetMoreKeysButton) AddClickListenerWithSound(GetMoreKeysButton, [this] { MoreKeys(); });
     if (NoThanksButton) AddClickListenerWithSound(NoThanksButton, hide);
     if (ContinueButton) AddClickListenerWithSound(ContinueButton, hide);
@@ -106,7 +108,14 @@ void LuckyChestPanel::BeforeShowAnimation(const PanelArgs& args) {
     if (TopPrizesNormal) TopPrizesNormal->SetActive(unlocked);
     if (TopPrizesFake) TopPrizesFake->SetActive(!unlocked);
     _rewardsCount = 0;
+    _keysPending = false;
+    SetButtonsInteractable(true);
     ResetRewards();
+}
+
+void LuckyChestPanel::SetButtonsInteractable(bool interactable) {
+    for (engine::Button* button : {GetMoreKeysButton, NoThanksButton, ContinueButton})
+        if (button) button->interactable = interactable;
 }
 
 LuckyWheelReward LuckyChestPanel::GetRewardRandom() {
@@ -153,10 +162,24 @@ void LuckyChestPanel::MoreKeys() {
         engine::Log::Warning("LuckyChest: no ads manager, more keys ignored");
         return;
     }
-    AdsManager::Instance->ShowRewarded([this] { ResetRewards(); });
+    if (_keysPending) return;
+    // The chest stays as it is, its buttons at rest, until the video has answered.
+    _keysPending = true;
+    SetButtonsInteractable(false);
+    AdsManager::Instance->ShowRewarded(
+        [this] {
+            _keysPending = false;
+            SetButtonsInteractable(true);
+            ResetRewards();
+        },
+        [this] {
+            _keysPending = false;
+            SetButtonsInteractable(true);
+        });
 }
 
 void LuckyChestPanel::OpenCard(LuckyChestCardItem* card) {
+    if (_keysPending) return;
     if (_currentKeys <= 0) {
         MoreKeys();
         return;

@@ -42,6 +42,7 @@ private:
     void ResetRewards();
     LuckyWheelReward GetRewardRandom();
     bool GiveawayUnlocked() const;
+    void SetButtonsInteractable(bool interactable);
 
     std::vector<LuckyWheelReward> _fake{{RewardID::Gold, 200, 70}, {RewardID::Cash, 50, 30}};
     std::vector<LuckyWheelReward> _mainRewards{{RewardID::Gold, 200, 70}, {RewardID::Cash, 50, 10}};
@@ -57,6 +58,7 @@ private:
     int _currentReward = 0;
     int _currentKeys = 0;
     int _rewardsCount = 0;
+    bool _keysPending = false;  // a video for more keys has not answered yet
 };
 
 }  // namespace bingo

@@ -1,6 +1,7 @@
 #include "panels/luckywheel/LuckyWheelPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "core/utils/ListUtils.h"
+#include "core/utils/Saturating.h"
 #include "engine/Log.h"
 #include "core/ui/PanelKit.h"
 
@@ -182,13 +184,21 @@ void LuckyWheelPanel::Spin() {
         finish();
         return;
     }
-    const float target = static_cast<float>(RotationsCount) * 360.f + static_cast<float>(index) * kSegmentDegrees;
+    const float target = SpinTarget(WheelForegroundRoot->rect.rotationZ, index);
     _spinTween = engine::tween::Rotate(WheelForegroundRoot, target, RotationDuration, engine::RotateMode::FastBeyond360)
                      .OnComplete(finish);
 }
 
+float LuckyWheelPanel::SpinTarget(float current, int index) const {
+    // Forward from where the wheel stands: the full turns, then on to the segment.
+    const float segment = static_cast<float>(index) * kSegmentDegrees;
+    float rest = std::fmod(segment - current, 360.f);
+    if (rest < 0) rest += 360.f;
+    return current + static_cast<float>(RotationsCount) * 360.f + rest;
+}
+
 void LuckyWheelPanel::ClaimReward(LuckyWheelReward reward) {
-    GameManager::Instance->GameData.TotalLuckyWheelCount += 1;
+    SaturatingIncrement(GameManager::Instance->GameData.TotalLuckyWheelCount);
     GameManager::Instance->SaveGameData();
     if (reward.ID == RewardID::Gold || reward.ID == RewardID::Cash)
         UIManager::Instance->ShowPanel(UIPanelID::DoubleReward, {reward.ID, reward.Count, true, 0, !_isTutorial});

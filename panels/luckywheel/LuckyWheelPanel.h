@@ -49,6 +49,9 @@ public:
     void Spin();
     int GetRewardIndex();
     void ClaimReward(LuckyWheelReward reward);
+    // The angle a spin from `current` ends at: always forward, RotationsCount full turns
+    // and then on to segment `index`.
+    float SpinTarget(float current, int index) const;
     void HidePanel();
     void ClearTweens();
 

@@ -47,9 +47,15 @@ void GetMoreTicketsPanel::BeforeShowAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeShowAnimation(args);
     _caller = ArgAt<UIPanelID>(args, 0);
     _countMode = ArgAt<TicketsCountMode>(args, 1);
-    const int left = GetFreeTicketsCount();
-    if (CounterText) CounterText->SetVariable("count", left);
-    if (ClaimButton) ClaimButton->interactable = left > 0;
+    _pending = false;
+    _answered = false;
+    if (CounterText) CounterText->SetVariable("count", GetFreeTicketsCount());
+    SetButtonsInteractable(true);
+}
+
+void GetMoreTicketsPanel::SetButtonsInteractable(bool interactable) {
+    if (ClaimButton) ClaimButton->interactable = interactable && GetFreeTicketsCount() > 0;
+    if (CloseButton) CloseButton->interactable = interactable;
 }
 
 int GetMoreTicketsPanel::GetFreeTicketsCount() const {
@@ -63,25 +69,43 @@ void GetMoreTicketsPanel::Decrement() {
     if (CounterText) CounterText->SetVariable("count", game->GameData.FreeTickets);
 }
 
-void GetMoreTicketsPanel::Close() { Answer(false); }
+void GetMoreTicketsPanel::Close() {
+    if (_pending) return;
+    Answer(false);
+}
 
+// The offer stays open, its buttons (and so the back button) at rest, until the video
+// has answered: a watched video pays and says yes, any other answer gives the choice back.
 void GetMoreTicketsPanel::Claim() {
+    if (_pending || _answered) return;
     if (!AdsManager::Instance) {
         engine::Log::Warning("GetMoreTickets: no ads manager, claim ignored");
         return;
     }
-    AdsManager::Instance->ShowRewarded([this] {
-        Decrement();
-        GameManager* game = GameManager::Instance;
-        if (game) {
-            game->AddBalance(RewardID::BingoTicket, TicketsPerClaim, true);
-            game->UpdateBalances();
-        }
-        Answer(true);
-    });
+    _pending = true;
+    SetButtonsInteractable(false);
+    AdsManager::Instance->ShowRewarded(
+        [this] {
+            _pending = false;
+            Decrement();
+            GameManager* game = GameManager::Instance;
+            if (game) {
+                game->AddBalance(RewardID::BingoTicket, TicketsPerClaim, true);
+                game->UpdateBalances();
+            }
+            Answer(true);
+        },
+        [this] {
+            _pending = false;
+            SetButtonsInteractable(true);
+        });
 }
 
+// The caller hears one answer per show.
 void GetMoreTicketsPanel::Answer(bool granted) {
+    if (_answered) return;
+    _answered = true;
+    SetButtonsInteractable(false);
     UIManager::Instance->SendMessage(UIPanelID::GetMoreTickets, _caller, {granted, _countMode});
     UIManager::Instance->HidePanel(this);
 }

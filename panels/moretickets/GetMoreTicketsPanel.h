@@ -28,9 +28,12 @@ private:
     void Close();
     void Claim();
     void Answer(bool granted);
+    void SetButtonsInteractable(bool interactable);
 
     UIPanelID _caller = UIPanelID::Main;
     TicketsCountMode _countMode = TicketsCountMode::One;
+    bool _pending = false;   // a video was asked for and has not answered yet
+    bool _answered = false;  // the caller has had its answer for this show
 };
 
 }  // namespace bingo

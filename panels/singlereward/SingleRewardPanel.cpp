@@ -110,6 +110,9 @@ void SingleRewardPanel::BeforeShowAnimation(const PanelArgs& args) {
         LightRoot->SetActive(true);
     }
     SetButtonsInteractable(true);
+    _closing = false;
+    _claimPending = false;
+    _randomStepTaken = false;
     _reward = ArgAt<RewardID>(args, 0);
     _count = ArgAt<int>(args, 1);
     _isLuckyWheel = ArgIs<UIPanelID>(args, 2) && ArgAt<UIPanelID>(args, 2) == UIPanelID::LuckyWheel;
@@ -148,6 +151,8 @@ void SingleRewardPanel::AfterShowAnimation(const PanelArgs& args) {
 }
 
 void SingleRewardPanel::CheckRandomReward() {
+    if (_randomStepTaken) return;  // once per show, whatever is tapped after
+    _randomStepTaken = true;
     if (!_isRandomReward || !GameManager::Instance) return;
     auto& step = GameManager::Instance->GameData.GiveawayRandomRewardStep;
     step = step == GiveawayRandomRewardStep::Show ? GiveawayRandomRewardStep::Wait : GiveawayRandomRewardStep::Completed;
@@ -164,7 +169,11 @@ void SingleRewardPanel::SlideDownAndHide(float delay) {
                                 .OnComplete([this] { UIManager::Instance->HidePanel(this); });
 }
 
+// The first Close wins: the buttons (and so the back button) stop at once.
 void SingleRewardPanel::Close() {
+    if (_closing || _claimPending) return;
+    _closing = true;
+    SetButtonsInteractable(false);
     CheckRandomReward();
     if (_reward == RewardID::Level)
         UIManager::Instance->HidePanel(this);
@@ -172,13 +181,26 @@ void SingleRewardPanel::Close() {
         SlideDownAndHide(CloseSlideDelay);
 }
 
+// The pop-up stays open, its buttons at rest, until the video has answered: a watched
+// video grants the prize on screen, any other answer gives the choice back.
 void SingleRewardPanel::Claim() {
-    CheckRandomReward();
+    if (_closing || _claimPending) return;
     if (!AdsManager::Instance) {
         engine::Log::Warning("SingleReward: no ads manager, claim ignored");
         return;
     }
-    AdsManager::Instance->ShowRewarded([this] { Granted(); });
+    CheckRandomReward();
+    _claimPending = true;
+    SetButtonsInteractable(false);
+    AdsManager::Instance->ShowRewarded(
+        [this] {
+            _claimPending = false;
+            Granted();
+        },
+        [this] {
+            _claimPending = false;
+            SetButtonsInteractable(true);
+        });
 }
 
 void SingleRewardPanel::Granted() {

@@ -63,6 +63,9 @@ private:
     engine::Vec2 _startLightSize;
     bool _isLuckyWheel = false;
     bool _isRandomReward = false;
+    bool _closing = false;          // Close was tapped: later taps are ignored
+    bool _claimPending = false;     // a video was asked for and has not answered yet
+    bool _randomStepTaken = false;  // the giveaway's random-reward step has moved for this show
     std::vector<RewardID> _fragments{RewardID::Macbook,     RewardID::ChanelLipstick, RewardID::GucciPerfume,
                                      RewardID::IPad,        RewardID::NintendoSwitch, RewardID::SamsungPhone,
                                      RewardID::TV,          RewardID::DysonHairDryer, RewardID::LVBag,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -205,6 +206,8 @@ TEST_F(AdsManagerTest, ARewardedAdReadyAtOnceIsCountedShownAndPaysAtTheEndOfTheF
     ASSERT_EQ(network.shows.size(), 1u);
     EXPECT_EQ(network.shows[0].unitId, Rewarded());
     EXPECT_EQ(Stored().CashoutTasksVideos, 1);
+    EXPECT_EQ(Stored().TotalRewardedAdViewed, 0) << "counted once it is on screen";
+    Frame();
     EXPECT_EQ(Stored().TotalRewardedAdViewed, 1);
     const auto sent = Sent(analytics->TotalRewardedViewedEvent);
     ASSERT_EQ(sent.size(), 1u);
@@ -257,8 +260,8 @@ class RewardedWaitTest : public AdsManagerTest, public ::testing::WithParamInter
 TEST_P(RewardedWaitTest, WhileNoAdIsReadyTheWaitTipStaysUpAndReadinessIsTestedOnceASecondSixTimes) {
     const WaitCase c = GetParam();
     Boot();
-    int paid = 0;
-    ads->ShowRewarded([&] { ++paid; });
+    int paid = 0, refused = 0;
+    ads->ShowRewarded([&] { ++paid; }, [&] { ++refused; });
     EXPECT_TRUE(TipShowing());
     EXPECT_EQ(TipText(), "Wait...");
     EXPECT_EQ(Stored().CashoutTasksVideos, 1);
@@ -278,13 +281,16 @@ TEST_P(RewardedWaitTest, WhileNoAdIsReadyTheWaitTipStaysUpAndReadinessIsTestedOn
     }
     EXPECT_FALSE(TipShowing()) << "the tip goes when the wait ends";
     EXPECT_EQ(Stored().CashoutTasksVideos, 1);
-    EXPECT_EQ(Stored().TotalRewardedAdViewed, 0) << "an ad shown after a wait is not counted";
-    EXPECT_TRUE(Sent(analytics->TotalRewardedViewedEvent).empty());
+    const int shown = c.shownAtSecond == 0 ? 0 : 1;
+    EXPECT_EQ(Stored().TotalRewardedAdViewed, shown) << "an ad shown after the wait counts like any other";
+    EXPECT_EQ(Sent(analytics->TotalRewardedViewedEvent).size(), static_cast<std::size_t>(shown));
 
-    // The request still pays when its ad was shown and watched; a dropped request never does.
+    // The request pays when its ad was shown and watched; a request no ad came for is refused.
     if (!network.shows.empty()) network.Close(AdFormat::Rewarded, Rewarded(), true);
     Frame();
-    EXPECT_EQ(paid, c.shownAtSecond == 0 ? 0 : 1);
+    Seconds(1);
+    EXPECT_EQ(paid, shown);
+    EXPECT_EQ(refused, 1 - shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadyAfter, RewardedWaitTest,
@@ -367,6 +373,7 @@ TEST_F(AdsManagerTest, AShownInterstitialIsCountedAndTheCallerGoesOnWhenItCloses
     ads->ShowInterstitial([&] { ++done; });
     ASSERT_EQ(network.shows.size(), 1u);
     EXPECT_EQ(network.shows[0].format, AdFormat::Interstitial);
+    Frame();
     EXPECT_EQ(Stored().TotalInterstitialAdViewed, 1);
     auto sent = Sent(analytics->TotalInterstitialViewedEvent);
     ASSERT_EQ(sent.size(), 1u);
@@ -383,6 +390,7 @@ TEST_F(AdsManagerTest, AShownInterstitialIsCountedAndTheCallerGoesOnWhenItCloses
 
     network.SetReady(AdFormat::Interstitial, Interstitial());
     ads->ShowInterstitial([] {});
+    Frame();
     sent = Sent(analytics->TotalInterstitialViewedEvent);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1][1].second, "2");
@@ -399,17 +407,88 @@ TEST_F(AdsManagerTest, AnInterstitialThatFailsToDisplayIsLoggedReloadedAndStillL
     EXPECT_EQ(log.Count("InterstitialFailedToDisplayEvent(" + Interstitial() + ", -4205)"), 1);
     EXPECT_EQ(network.LoadCount(AdFormat::Interstitial), 2);
     EXPECT_EQ(done, 1);
+    EXPECT_EQ(Stored().TotalInterstitialAdViewed, 0) << "an ad that never showed is not counted";
+    EXPECT_TRUE(Sent(analytics->TotalInterstitialViewedEvent).empty());
+}
+
+TEST_F(AdsManagerTest, EveryRequestIsAnsweredOnceEvenWhenAnotherOfItsFormatIsStillPending) {
+    BootReady();
+    int granted = 0, refused = 0, secondRefused = 0, firstDone = 0, secondDone = 0;
+    ads->ShowRewarded([&] { ++granted; }, [&] { ++refused; });
+    ads->ShowRewarded([] { ADD_FAILURE() << "a second request while one is pending pays nothing"; },
+                      [&] { ++secondRefused; });
+    ads->ShowInterstitial([&] { ++firstDone; });  // another ad covers the screen: goes on at once
+    Frame();
+    EXPECT_EQ(secondRefused, 1);
+    EXPECT_EQ(firstDone, 1);
+    EXPECT_EQ(network.shows.size(), 1u);
+
+    network.Close(AdFormat::Rewarded, Rewarded(), true);
+    Frame();
+    network.SetReady(AdFormat::Interstitial, Interstitial());
+    ads->ShowInterstitial([&] { ++secondDone; });
+    network.Close(AdFormat::Interstitial, Interstitial(), false);
+    Frame();
+    Seconds(2);
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(secondRefused, 1);
+    EXPECT_EQ(firstDone, 1);
+    EXPECT_EQ(secondDone, 1);
+}
+
+struct RefusalCase {
+    const char* name;
+    bool failDisplay;  // otherwise the ad is closed before its reward
+};
+
+class RewardedRefusalTest : public AdsManagerTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RewardedRefusalTest, AnUnwatchedRewardedAdAnswersNoOnceAndCountsOnlyWhenItShowed) {
+    const RefusalCase c = GetParam();
+    BootReady();
+    network.failDisplay = c.failDisplay;
+    int granted = 0, refused = 0;
+    ads->ShowRewarded([&] { ++granted; }, [&] { ++refused; });
+    Frame();
+    if (!c.failDisplay) network.Close(AdFormat::Rewarded, Rewarded(), false);
+    Frame();
+    Seconds(2);
+    EXPECT_EQ(granted, 0);
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(ads->IsRewardedPending());
+    EXPECT_EQ(Stored().TotalRewardedAdViewed, c.failDisplay ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RewardedRefusalTest,
+                         ::testing::Values(RefusalCase{"FailedToDisplay", true}, RefusalCase{"ClosedEarly", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdsManagerTest, AdCountersStopAtTheTopOfTheirRangeInsteadOfWrapping) {
+    BootReady();
+    constexpr int kTop = std::numeric_limits<int>::max();
+    game->GameData.TotalRewardedAdViewed = kTop;
+    game->GameData.TotalInterstitialAdViewed = kTop;
+    game->GameData.CashoutTasksVideos = kTop;
+    ads->ShowRewarded([] {});
+    network.Close(AdFormat::Rewarded, Rewarded(), true);
+    Frame();
+    ads->ShowInterstitial([] {});
+    network.Close(AdFormat::Interstitial, Interstitial(), false);
+    Frame();
+    EXPECT_EQ(Stored().TotalRewardedAdViewed, kTop);
+    EXPECT_EQ(Stored().TotalInterstitialAdViewed, kTop);
+    EXPECT_EQ(Stored().CashoutTasksVideos, kTop);
 }
 
 // --- the shared delivery
 
-TEST_F(AdsManagerTest, ADeliveryOfOneFormatCancelsAStillPendingDeliveryOfTheOther) {
+TEST_F(AdsManagerTest, DeliveriesOfBothFormatsInOneFrameAreEachAnsweredAtItsEnd) {
     Boot();
     int interstitialDone = 0, rewardedPaid = 0;
     ads->ShowRewarded([&] { ++rewardedPaid; });  // waits for an ad; sets the callback
     ads->MarkGetReward();
 
-    // Interstitial pending, then a rewarded delivery in the same frame: only the rewarded runs.
     duringFrame = [&] {
         ads->ShowInterstitial([&] { ++interstitialDone; });
         EXPECT_TRUE(ads->IsDeliveryPending());
@@ -417,21 +496,13 @@ TEST_F(AdsManagerTest, ADeliveryOfOneFormatCancelsAStillPendingDeliveryOfTheOthe
         duringFrame = nullptr;
     };
     Frame();
-    EXPECT_EQ(interstitialDone, 0);
+    EXPECT_EQ(interstitialDone, 1);
     EXPECT_EQ(rewardedPaid, 1);
     EXPECT_FALSE(ads->IsDeliveryPending());
-
-    // And the other way round: the earned reward stays unused when its delivery is replaced.
-    ads->MarkGetReward();
-    duringFrame = [&] {
-        ads->InvokeRewardedCallback();
-        ads->ShowInterstitial([&] { ++interstitialDone; });
-        duringFrame = nullptr;
-    };
-    Frame();
-    EXPECT_EQ(rewardedPaid, 1);
-    EXPECT_EQ(interstitialDone, 1);
-    EXPECT_TRUE(ads->IsCanGetReward());
+    EXPECT_FALSE(ads->IsCanGetReward());
+    Seconds(7);
+    EXPECT_FALSE(TipShowing()) << "the wait ended with its answer";
+    EXPECT_EQ(rewardedPaid, 1) << "the wait never answers a second time";
 }
 
 // --- the stand-in ad screens
@@ -466,19 +537,22 @@ TEST_F(AdsManagerTest, TheStandInRewardedVideoCannotBeClosedInItsFirstFiveSecond
     EXPECT_EQ(paid, 1);
 }
 
-TEST_F(AdsManagerTest, TheStandInInterstitialClosesAtOnceAndLetsTheWaitingCallerGoOn) {
+TEST_F(AdsManagerTest, TheStandInInterstitialClosesAtOnceAndLetsTheWaitingCallerGoOnOnce) {
     ui->RegisterPanel(UIPanelID::DebugInterstitialAd, true, &bingo::DebugInterstitialAdPanel::Template);
-    Boot();
+    BootReady();
     int done = 0;
     ads->ShowInterstitial([&] { ++done; });
     Frame();
-    ASSERT_EQ(done, 1);  // no ad was ready
+    ASSERT_EQ(done, 0);  // the ad is on screen
     ui->ShowPanel(UIPanelID::DebugInterstitialAd);
     Frame();
     EXPECT_TRUE(input->TapNode(ui->GetPanel(UIPanelID::DebugInterstitialAd)->GetNode()->FindPath("CloseButton")));
     Seconds(1);
     EXPECT_FALSE(ui->IsPanelShowing(UIPanelID::DebugInterstitialAd));
-    EXPECT_EQ(done, 2);
+    EXPECT_EQ(done, 1);
+    network.Close(AdFormat::Interstitial, Interstitial(), false);
+    Seconds(1);
+    EXPECT_EQ(done, 1) << "the caller goes on once";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -260,6 +262,40 @@ TEST_F(WheelFixture, MessagesFromOtherPanelsDoNotMoveTheWheel) {
     Seconds(Wheel().RotationDuration + 1);
     EXPECT_EQ(CountShown(UIPanelID::DoubleReward) + CountShown(UIPanelID::SingleReward), shown);
     EXPECT_TRUE(ui->IsPanelShowing(UIPanelID::LuckyWheel));
+}
+
+TEST_F(WheelFixture, EverySpinOfAShowTurnsForwardItsFullTurnsAndLandsOnThePrizeItHandsOn) {
+    AtLevel(UnlockLevel());
+    game->GameData.TotalLuckyWheelCount = std::numeric_limits<int>::max();
+    OpenWheel(4);
+    engine::Node* face = Wheel().WheelForegroundRoot;
+    for (int spin = 0; spin < 4; ++spin) {
+        SCOPED_TRACE("spin " + std::to_string(spin));
+        const std::size_t before = panelEvents.size();
+        const float start = face->rect.rotationZ;
+        float last = start;
+        const PanelEvent* opened = nullptr;
+        for (int f = 0; f < 5 * 60 && !opened; ++f) {
+            Frames(1);
+            EXPECT_GE(face->rect.rotationZ, last - 1e-3f) << "the wheel turned backwards";
+            last = face->rect.rotationZ;
+            for (std::size_t i = before; i < panelEvents.size(); ++i)
+                if (panelEvents[i].shown) opened = &panelEvents[i];
+        }
+        ASSERT_NE(opened, nullptr);
+        EXPECT_GE(last - start, Wheel().RotationsCount * 360.f - 1e-2f);
+        EXPECT_LT(last - start, (Wheel().RotationsCount + 1) * 360.f);
+        const float landed = std::fmod(last, 360.f);
+        const int segment = static_cast<int>(std::lround(landed / LuckyWheelPanel::kSegmentDegrees)) % 12;
+        EXPECT_NEAR(landed, segment * LuckyWheelPanel::kSegmentDegrees, 0.05f);
+        EXPECT_EQ(Wheel().Available()[segment].ID, bingo::ArgAt<RewardID>(opened->args, 0));
+        EXPECT_EQ(Wheel().Available()[segment].Count, bingo::ArgAt<int>(opened->args, 1));
+        const UIPanelID panel = opened->id;
+        ui->HidePanel(panel);
+        Seconds(0.5);
+        ui->SendMessage(panel, UIPanelID::LuckyWheel);
+    }
+    EXPECT_EQ(game->GameData.TotalLuckyWheelCount, std::numeric_limits<int>::max()) << "the count stops at the top";
 }
 
 }  // namespace

@@ -146,17 +146,19 @@ TEST_F(RewardFlightsTest, IconsTakeTheStartsSizeOrAFixedSquare) {
     }
 }
 
-TEST_F(RewardFlightsTest, AnEmptyPoolSkipsTheTrailAndItsCallback) {
+TEST_F(RewardFlightsTest, AnEmptyPoolSkipsTheTrailButCallsBackAtOnceSoNothingIsLost) {
     int first = 0, second = 0, third = 0;
     flights.TakeRewardTrail(RewardID::Gold, from, to, 30, 1, 75, [&] { ++first; }, false);
     EXPECT_EQ(flights.PoolCount(), 0);
     flights.TakeRewardTrail(RewardID::Cash, from, to, 8, 1, 75, [&] { ++second; }, false);
     EXPECT_EQ(Flying().size(), 30u);
+    EXPECT_EQ(second, 1) << "no icon could start: called back at once";
     flights.TakeRewardTrail(RewardID::Cash, from, to, 0, 1, 75, [&] { ++third; }, false);
+    EXPECT_EQ(third, 1) << "nothing to fly: called back at once";
     Seconds(3);
     EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 0) << "no icon started, so nothing landed";
-    EXPECT_EQ(third, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(third, 1);
     EXPECT_EQ(flights.IconCount(), 30);
     EXPECT_EQ(flights.PoolCount(), 30);
 }
