@@ -3,6 +3,7 @@
 // taps and back reach nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -31,6 +32,10 @@ protected:
                   ("bingo-adcover-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir);
+        // The game's art, data and sounds of the build tree, as the executable finds them.
+        const auto build = std::filesystem::path(BINGO_BINARY).parent_path();
+        setenv("BINGO_ASSETS_DIR", (build / "assets").c_str(), 0);
+        setenv("BINGO_SOUNDS_DIR", (build / "sounds").c_str(), 0);
         bingo::GameApp::Setup setup;
         setup.options.cliDataDir = dataDir.string();
         setup.options.seed = 7;
