@@ -380,17 +380,7 @@ void GiveawayPanel::RefreshLuckySpin() {
         engine::Log::Warning("Giveaway: no ads manager, new board ignored");
         return;
     }
-    const int dealt = _boardsDealt;
-    AdsManager::Instance->ShowRewarded([this, dealt] {
-        // Two requests answered one after the other deal one board.
-        if (dealt != _boardsDealt) return;
-        ++_boardsDealt;
-        if (IsSpinning()) {
-            // The run would land on the old board: it ends, and its spin is given back.
-            StopSpinAnimation();
-            _luckySpinSavableData.CurrentSpins = AddSaturating(_luckySpinSavableData.CurrentSpins, 1);
-            UpdateSpinsCountText();
-        }
+    AdsManager::Instance->ShowRewarded([this] {
         _luckySpinSavableData.LuckySpinItemsData = FreshBoard();
         UpdateLuckySpinItems();
         SaveData();

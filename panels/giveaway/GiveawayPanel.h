@@ -239,8 +239,6 @@ private:
     bool _isSpinning = false;
     bool _isSpinLockActive = false;
     bool _isAspectRatioFittersDisabled = false;
-    // Counts the boards dealt, so that the answers of two overlapping video requests deal one board.
-    int _boardsDealt = 0;
 };
 
 }  // namespace bingo
