@@ -474,9 +474,12 @@ TEST_F(GiveawayTest, ANewBoardIsDealtOncePerVideoUnderEveryAdPolicy) {
         ASSERT_TRUE(Tap("Giveaway/RefreshButton"));
         if (c.secondTap) Tap("Giveaway/RefreshButton");
         if (c.escape) {
+            // Under the ad's cover back belongs to the ad; while the video is only awaited
+            // it closes the screen.
+            const bool covered = ads->IsShowing();
             input.Back();
             Seconds(0.5);
-            EXPECT_FALSE(ui->IsPanelShowing(UIPanelID::Giveaway));
+            EXPECT_EQ(ui->IsPanelShowing(UIPanelID::Giveaway), covered);
         }
         Board dealt = before;
         int changes = 0;
