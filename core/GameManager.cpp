@@ -10,6 +10,7 @@
 #include "core/AnalyticsManager.h"
 #include "core/AudioManager.h"
 #include "core/GameConfiguration.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/RewardFlights.h"
 #include "core/ui/UIManager.h"
 #include "core/utils/Saturating.h"
@@ -172,14 +173,14 @@ void GameManager::UpdateBalances() {
 bool GameManager::PlayGame(TicketsCountMode mode) {
     const int cost = TicketCost(mode);
     if (GameData.BingoTickets < cost) {
-        if (UIManager::Instance) UIManager::Instance->ShowPanel(UIPanelID::GetMoreTickets, {UIPanelID::Main, mode});
+        if (UIManager::Instance) UIManager::Instance->ShowPanel(UIPanelID::GetMoreTickets, GetMoreTicketsArgs{UIPanelID::Main, mode}.ToArgs());
         return false;
     }
     GameData.BingoTickets = std::max(0, GameData.BingoTickets - cost);
     SaveGameData();
     UpdateBalances();
     OnPlayGame.Raise();
-    if (UIManager::Instance) UIManager::Instance->ShowPanel(UIPanelID::Game, {mode});
+    if (UIManager::Instance) UIManager::Instance->ShowPanel(UIPanelID::Game, GameArgs{mode}.ToArgs());
     if (AnalyticsManager::Instance) AnalyticsManager::Instance->SendPlayGameEvent();
     return true;
 }

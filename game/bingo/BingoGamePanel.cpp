@@ -12,6 +12,7 @@
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/RewardFlights.h"
 #include "core/ui/UIManager.h"
 #include "core/utils/AnimationCallback.h"
@@ -160,7 +161,7 @@ void BingoGamePanel::Awake() {
 
 void BingoGamePanel::BeforeShowAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeShowAnimation(args);
-    _ticketsCountMode = ArgAt<TicketsCountMode>(args, 0);
+    _ticketsCountMode = GameArgs::From(args).Mode;
     _isTutorial = !Game() || Game()->GameData.GuideStep != GuideStep::Completed;
     UpdateGameState(BingoGameState::Start);
 }
@@ -175,7 +176,7 @@ void BingoGamePanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args) {
     const bool playing = _gameState == BingoGameState::Playing;
     switch (sender) {
         case UIPanelID::Main:
-            if (playing) _isPause = ArgAt<bool>(args, 0);
+            if (playing) _isPause = PauseGameArgs::From(args).Pause;
             break;
         case UIPanelID::LuckyWheel:
         case UIPanelID::Guide:
@@ -187,15 +188,16 @@ void BingoGamePanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args) {
             if (args.empty()) {
                 _isPause = true;
             } else {
-                const bool leave = ArgAt<bool>(args, 0);
+                const bool leave = LeaveGameAnswer::From(args).Leave;
                 _isPause = leave;
                 if (leave) UpdateGameState(BingoGameState::GameOver);
             }
             break;
         case UIPanelID::RewardsSummary: {
-            _isPlayAgain = ArgAt<bool>(args, 1);
+            const PlayAgainAnswer answer = PlayAgainAnswer::From(args);
+            _isPlayAgain = answer.PlayAgain;
             if (_isPlayAgain) {
-                _ticketsCountMode = ArgAt<TicketsCountMode>(args, 0);
+                _ticketsCountMode = answer.Mode;
                 UpdateGameState(BingoGameState::Unknow);
                 UpdateGameState(BingoGameState::Start);
             }
@@ -601,7 +603,7 @@ engine::Routine BingoGamePanel::WaitToShowWheelPanel() {
     const int bingos = _bingoCount;
     _bingoCount = 0;
     _wheelRoutine = {};
-    ShowPanel(UIPanelID::LuckyWheel, {bingos, _isTutorial});
+    ShowPanel(UIPanelID::LuckyWheel, LuckyWheelArgs{bingos, _isTutorial}.ToArgs());
 }
 
 // ------------------------------------------------------------------ the end of a game
@@ -625,7 +627,7 @@ engine::Routine BingoGamePanel::WaitAndEnd() {
     const bool cloaked = game && game->GameData.IsCloaced;
     if (!cloaked && GameConfiguration::Instance && GameConfiguration::Instance->CheckCanShowPiggyBank() &&
         _totalPiggyCash > 0) {
-        ShowPanel(UIPanelID::PiggyBank, {UIPanelID::Game, _totalPiggyCash, _isTutorial});
+        ShowPanel(UIPanelID::PiggyBank, PiggyBankArgs{UIPanelID::Game, _totalPiggyCash, _isTutorial}.ToArgs());
         co_await engine::NextFrame();
     }
     _isTutorial = false;
@@ -636,7 +638,7 @@ engine::Routine BingoGamePanel::WaitAndEnd() {
     if (game)
         for (const auto& [id, start] : _currentBalancesTmp) grew = grew || start < game->GetRewardValue(id);
     if (grew)
-        ShowPanel(UIPanelID::RewardsSummary, {_currentBalancesTmp});
+        ShowPanel(UIPanelID::RewardsSummary, RewardsSummaryArgs{_currentBalancesTmp}.ToArgs());
     else
         _isPlayAgain = false;
     co_await popupWait();

@@ -12,6 +12,7 @@
 #include "core/AnalyticsManager.h"
 #include "core/AudioManagerExtensions.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "core/utils/AnimationCallback.h"
@@ -231,7 +232,7 @@ void MainPanel::AfterShowAnimation(const PanelArgs& args) {
 
 void MainPanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args) {
     auto resumeGame = [] {
-        if (IsGameShowing() && UIManager::Instance) UIManager::Instance->SendMessage(UIPanelID::Main, UIPanelID::Game, {false});
+        if (IsGameShowing() && UIManager::Instance) UIManager::Instance->SendMessage(UIPanelID::Main, UIPanelID::Game, PauseGameArgs{false}.ToArgs());
     };
     switch (sender) {
         case UIPanelID::CashOut:
@@ -245,10 +246,7 @@ void MainPanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args) {
             resumeGame();
             break;
         case UIPanelID::GetMoreTickets: {
-            const bool granted = ArgAt<bool>(args, 0);
-            TicketsCountMode mode;
-            if (ArgIs<TicketsCountMode>(args, 1)) mode = ArgAt<TicketsCountMode>(args, 1);
-            else mode = static_cast<TicketsCountMode>(ArgAt<int>(args, 1));
+            const auto [granted, mode] = GetMoreTicketsAnswer::From(args);
             const int needed = TicketsFor(mode);  // throws for a mode outside One..Four
             if (!granted) break;
             if (Data().BingoTickets < needed) ShowTip(kTipNeedMoreTickets);

@@ -8,6 +8,7 @@
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "core/utils/Saturating.h"
@@ -76,13 +77,13 @@ void DoubleRewardPanel::Awake() {
 void DoubleRewardPanel::BeforeShowAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeShowAnimation(args);
     if (FadeGroup()) FadeGroup()->alpha = 0;
-    const RewardID id = ArgAt<RewardID>(args, 0);
-    if (id != RewardID::Gold && id != RewardID::Cash)
-        throw std::invalid_argument("DoubleReward offers Gold or Cash, not " + std::string(ToString(id)));
-    _reward = id;
-    _count = ArgAt<int>(args, 1);
-    _isLuckyWheel = ArgAt<bool>(args, 2);
-    _isAdsEnabled = args.size() == 5 ? ArgAt<bool>(args, 4) : true;
+    const DoubleRewardArgs shown = DoubleRewardArgs::From(args);
+    if (shown.Reward != RewardID::Gold && shown.Reward != RewardID::Cash)
+        throw std::invalid_argument("DoubleReward offers Gold or Cash, not " + std::string(ToString(shown.Reward)));
+    _reward = shown.Reward;
+    _count = shown.Count;
+    _isLuckyWheel = shown.IsLuckyWheel;
+    _isAdsEnabled = shown.IsAdsEnabled;
     _busy = false;
     SetButtonsInteractable(true);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/AudioManagerExtensions.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/UIManager.h"
 #include "core/ui/PanelKit.h"
 #include "panels/giveaway/GiveawayPanel.h"
@@ -70,7 +71,8 @@ void BubbleItem::RefreshBubble(std::optional<BalanceConfig> prize) {
 
 void BubbleItem::Claim() {
     if (!_balanceConfig || !Giveaway) return;
-    UIManager::Instance->ShowPanel(UIPanelID::SingleReward, {_balanceConfig->ID, 1, UIPanelID::Giveaway});
+    UIManager::Instance->ShowPanel(UIPanelID::SingleReward,
+                                   SingleRewardArgs{_balanceConfig->ID, 1, UIPanelID::Giveaway}.ToArgs());
     Giveaway->ClaimBubble(Index);
 }
 

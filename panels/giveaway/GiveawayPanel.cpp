@@ -9,6 +9,7 @@
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/UIManager.h"
 #include "core/utils/DesignFile.h"
 #include "core/utils/ListUtils.h"
@@ -357,7 +358,7 @@ void GiveawayPanel::FinishSpin(int wonIndex) {
     LuckySpinItemData& entry = _luckySpinSavableData.LuckySpinItemsData[static_cast<std::size_t>(wonIndex)];
     if (GameManager::Instance) GameManager::Instance->AddMissionBalance(MissionRewardID::LuckySpin, 1);
     if (AudioManager::Instance) AudioManager::Instance->PlayOneShot(AudioID::LuckySlotGetReward);
-    UIManager::Instance->ShowPanel(UIPanelID::SingleReward, {entry.ID, 1, UIPanelID::Giveaway});
+    UIManager::Instance->ShowPanel(UIPanelID::SingleReward, SingleRewardArgs{entry.ID, 1, UIPanelID::Giveaway}.ToArgs());
     entry.isLocked = true;
     AllLuckySpinItems[static_cast<std::size_t>(wonIndex)]->RefreshItemStatus(true);
     if (RefreshButton) RefreshButton->interactable = true;

@@ -1,6 +1,7 @@
 #include "panels/leavegame/LeaveGamePanel.h"
 
 #include "core/AudioManagerExtensions.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "core/ui/PanelKit.h"
@@ -37,7 +38,7 @@ void LeaveGamePanel::BeforeShowAnimation(const PanelArgs& args) {
 
 void LeaveGamePanel::Answer(bool leave) {
     UIManager::Instance->HidePanel(this);
-    UIManager::Instance->SendMessage(UIPanelID::LeaveGame, UIPanelID::Game, {leave});
+    UIManager::Instance->SendMessage(UIPanelID::LeaveGame, UIPanelID::Game, LeaveGameAnswer{leave}.ToArgs());
 }
 
 }  // namespace bingo

@@ -4,6 +4,7 @@
 
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "core/ui/PanelKit.h"
@@ -93,7 +94,8 @@ void LuckyChestCardItem::TakeReward() {
         }
         game->TakeRewardTrail(reward, self, to, FlightIcons, FlightSizeMul, FlightSpray, credit, true);
     } else if (UIManager::Instance) {
-        UIManager::Instance->ShowPanel(UIPanelID::SingleReward, {reward, value, UIPanelID::LuckyChest});
+        UIManager::Instance->ShowPanel(UIPanelID::SingleReward,
+                                       SingleRewardArgs{reward, value, UIPanelID::LuckyChest}.ToArgs());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/AudioManager.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "core/utils/ListUtils.h"
@@ -83,8 +84,9 @@ void LuckyWheelPanel::Awake() {
 void LuckyWheelPanel::BeforeShowAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeShowAnimation(args);
     if (FadeGroup()) FadeGroup()->alpha = 0;
-    _spinsCount = ArgAt<int>(args, 0);
-    _isTutorial = ArgAt<bool>(args, 1);
+    const LuckyWheelArgs shown = LuckyWheelArgs::From(args);
+    _spinsCount = shown.Spins;
+    _isTutorial = shown.IsTutorial;
     ClearTweens();
     PopulateRewards();
     if (WheelRoot) WheelRoot->rect.anchoredPosition = {_wheelRootStartPosition.x, _wheelRootStartPosition.y};
@@ -201,9 +203,11 @@ void LuckyWheelPanel::ClaimReward(LuckyWheelReward reward) {
     SaturatingIncrement(GameManager::Instance->GameData.TotalLuckyWheelCount);
     GameManager::Instance->SaveGameData();
     if (reward.ID == RewardID::Gold || reward.ID == RewardID::Cash)
-        UIManager::Instance->ShowPanel(UIPanelID::DoubleReward, {reward.ID, reward.Count, true, 0, !_isTutorial});
+        UIManager::Instance->ShowPanel(UIPanelID::DoubleReward,
+                                       DoubleRewardArgs{reward.ID, reward.Count, true, !_isTutorial}.ToArgs());
     else
-        UIManager::Instance->ShowPanel(UIPanelID::SingleReward, {reward.ID, reward.Count, UIPanelID::LuckyWheel});
+        UIManager::Instance->ShowPanel(UIPanelID::SingleReward,
+                                       SingleRewardArgs{reward.ID, reward.Count, UIPanelID::LuckyWheel}.ToArgs());
     _spinsCount -= 1;
 }
 

@@ -5,6 +5,7 @@
 #include "core/AdsManager.h"
 #include "core/AudioManagerExtensions.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "engine/Log.h"
@@ -45,8 +46,9 @@ void GetMoreTicketsPanel::Awake() {
 
 void GetMoreTicketsPanel::BeforeShowAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeShowAnimation(args);
-    _caller = ArgAt<UIPanelID>(args, 0);
-    _countMode = ArgAt<TicketsCountMode>(args, 1);
+    const GetMoreTicketsArgs shown = GetMoreTicketsArgs::From(args);
+    _caller = shown.Caller;
+    _countMode = shown.Mode;
     _pending = false;
     _answered = false;
     if (CounterText) CounterText->SetVariable("count", GetFreeTicketsCount());
@@ -106,7 +108,7 @@ void GetMoreTicketsPanel::Answer(bool granted) {
     if (_answered) return;
     _answered = true;
     SetButtonsInteractable(false);
-    UIManager::Instance->SendMessage(UIPanelID::GetMoreTickets, _caller, {granted, _countMode});
+    UIManager::Instance->SendMessage(UIPanelID::GetMoreTickets, _caller, GetMoreTicketsAnswer{granted, _countMode}.ToArgs());
     UIManager::Instance->HidePanel(this);
 }
 

@@ -6,6 +6,7 @@
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "core/ui/PanelKit.h"
@@ -108,7 +109,7 @@ void RewardsSummaryPanel::Awake() {
 
 void RewardsSummaryPanel::BeforeShowAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeShowAnimation(args);
-    const auto start = ArgAt<std::map<RewardID, int>>(args, 0);
+    const auto start = RewardsSummaryArgs::From(args).StartBalances;
     if (ContentRoot)
         for (int i = ContentRoot->ChildCount() - 1; i >= 0; --i) ContentRoot->Child(i)->Destroy();
 
@@ -136,10 +137,10 @@ void RewardsSummaryPanel::BeforeShowAnimation(const PanelArgs& args) {
 void RewardsSummaryPanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args) {
     UIBasePanel::OnReceiveArgs(sender, args);
     if (sender != UIPanelID::GetMoreTickets) return;
-    const bool granted = ArgAt<bool>(args, 0);
-    const auto mode = ArgAt<TicketsCountMode>(args, 1);
+    const auto [granted, mode] = GetMoreTicketsAnswer::From(args);
     if (!granted) {
-        UIManager::Instance->SendMessage(UIPanelID::RewardsSummary, UIPanelID::Game, {TicketsCountMode::One, false});
+        UIManager::Instance->SendMessage(UIPanelID::RewardsSummary, UIPanelID::Game,
+                                         PlayAgainAnswer{TicketsCountMode::One, false}.ToArgs());
         UIManager::Instance->HidePanel(this);
     } else if (mode == TicketsCountMode::Two) {
         PlayTwo();
@@ -149,7 +150,8 @@ void RewardsSummaryPanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args)
 }
 
 void RewardsSummaryPanel::Close() {
-    UIManager::Instance->SendMessage(UIPanelID::RewardsSummary, UIPanelID::Game, {TicketsCountMode::One, false});
+    UIManager::Instance->SendMessage(UIPanelID::RewardsSummary, UIPanelID::Game,
+                                     PlayAgainAnswer{TicketsCountMode::One, false}.ToArgs());
     UIManager::Instance->HidePanel(this);
 }
 
@@ -158,7 +160,8 @@ void RewardsSummaryPanel::PlayTwoClick() {
     if (game && game->GameData.BingoTickets >= kTwoCardsCost)
         PlayTwo();
     else
-        UIManager::Instance->ShowPanel(UIPanelID::GetMoreTickets, {UIPanelID::RewardsSummary, TicketsCountMode::Two});
+        UIManager::Instance->ShowPanel(UIPanelID::GetMoreTickets,
+                                       GetMoreTicketsArgs{UIPanelID::RewardsSummary, TicketsCountMode::Two}.ToArgs());
 }
 
 void RewardsSummaryPanel::PlayFourClick() {
@@ -166,7 +169,8 @@ void RewardsSummaryPanel::PlayFourClick() {
     if (game && game->GameData.BingoTickets >= kFourCardsCost)
         PlayFour();
     else
-        UIManager::Instance->ShowPanel(UIPanelID::GetMoreTickets, {UIPanelID::RewardsSummary, TicketsCountMode::Four});
+        UIManager::Instance->ShowPanel(UIPanelID::GetMoreTickets,
+                                       GetMoreTicketsArgs{UIPanelID::RewardsSummary, TicketsCountMode::Four}.ToArgs());
 }
 
 void RewardsSummaryPanel::PlayTwo() { Play(TicketsCountMode::Two, kTwoCardsCost); }
@@ -180,7 +184,7 @@ void RewardsSummaryPanel::Play(TicketsCountMode mode, int cost) {
         game->SaveGameData();
         game->UpdateBalances();
     }
-    UIManager::Instance->SendMessage(UIPanelID::RewardsSummary, UIPanelID::Game, {mode, true});
+    UIManager::Instance->SendMessage(UIPanelID::RewardsSummary, UIPanelID::Game, PlayAgainAnswer{mode, true}.ToArgs());
     UIManager::Instance->HidePanel(this);
 }
 

@@ -7,6 +7,7 @@
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "core/utils/ListUtils.h"
@@ -113,10 +114,11 @@ void SingleRewardPanel::BeforeShowAnimation(const PanelArgs& args) {
     _closing = false;
     _claimPending = false;
     _randomStepTaken = false;
-    _reward = ArgAt<RewardID>(args, 0);
-    _count = ArgAt<int>(args, 1);
-    _isLuckyWheel = ArgIs<UIPanelID>(args, 2) && ArgAt<UIPanelID>(args, 2) == UIPanelID::LuckyWheel;
-    _isRandomReward = args.size() > 3;
+    const SingleRewardArgs shown = SingleRewardArgs::From(args);
+    _reward = shown.Reward;
+    _count = shown.Count;
+    _isLuckyWheel = shown.Caller == UIPanelID::LuckyWheel;
+    _isRandomReward = shown.IsRandomReward;
     if (CloseButton)
         if (auto* image = CloseButton->GetNode()->GetComponent<engine::Image>())
             image->color = engine::Color{1, 1, 1, 0};

@@ -1,0 +1,74 @@
+#include "core/ui/PanelArguments.h"
+
+#include <string>
+
+namespace bingo {
+
+PanelArgs GameArgs::ToArgs() const { return {Mode}; }
+GameArgs GameArgs::From(const PanelArgs& args) { return {ArgAt<TicketsCountMode>(args, 0)}; }
+
+PanelArgs LuckyWheelArgs::ToArgs() const { return {Spins, IsTutorial}; }
+LuckyWheelArgs LuckyWheelArgs::From(const PanelArgs& args) { return {ArgAt<int>(args, 0), ArgAt<bool>(args, 1)}; }
+
+// The fourth place is kept empty (0), as the wheel has always sent it.
+PanelArgs DoubleRewardArgs::ToArgs() const { return {Reward, Count, IsLuckyWheel, 0, IsAdsEnabled}; }
+DoubleRewardArgs DoubleRewardArgs::From(const PanelArgs& args) {
+    DoubleRewardArgs out;
+    out.Reward = ArgAt<RewardID>(args, 0);
+    out.Count = ArgAt<int>(args, 1);
+    out.IsLuckyWheel = ArgAt<bool>(args, 2);
+    out.IsAdsEnabled = args.size() == 5 ? ArgAt<bool>(args, 4) : true;
+    return out;
+}
+
+// A fourth value of any kind marks the giveaway's random reward.
+PanelArgs SingleRewardArgs::ToArgs() const {
+    PanelArgs args{Reward, Count, Caller};
+    if (IsRandomReward) args.emplace_back(true);
+    return args;
+}
+SingleRewardArgs SingleRewardArgs::From(const PanelArgs& args) {
+    SingleRewardArgs out;
+    out.Reward = ArgAt<RewardID>(args, 0);
+    out.Count = ArgAt<int>(args, 1);
+    if (ArgIs<UIPanelID>(args, 2)) out.Caller = ArgAt<UIPanelID>(args, 2);
+    out.IsRandomReward = args.size() > 3;
+    return out;
+}
+
+PanelArgs GetMoreTicketsArgs::ToArgs() const { return {Caller, Mode}; }
+GetMoreTicketsArgs GetMoreTicketsArgs::From(const PanelArgs& args) {
+    return {ArgAt<UIPanelID>(args, 0), ArgAt<TicketsCountMode>(args, 1)};
+}
+
+PanelArgs RewardsSummaryArgs::ToArgs() const { return {StartBalances}; }
+RewardsSummaryArgs RewardsSummaryArgs::From(const PanelArgs& args) {
+    return {ArgAt<std::map<RewardID, int>>(args, 0)};
+}
+
+PanelArgs PiggyBankArgs::ToArgs() const { return {Caller, Cash, IsTutorial}; }
+PiggyBankArgs PiggyBankArgs::From(const PanelArgs& args) {
+    return {ArgAt<UIPanelID>(args, 0), ArgAt<int>(args, 1), ArgAt<bool>(args, 2)};
+}
+
+PanelArgs GetMoreTicketsAnswer::ToArgs() const { return {Granted, Mode}; }
+GetMoreTicketsAnswer GetMoreTicketsAnswer::From(const PanelArgs& args) {
+    GetMoreTicketsAnswer out;
+    out.Granted = ArgAt<bool>(args, 0);
+    out.Mode = ArgIs<TicketsCountMode>(args, 1) ? ArgAt<TicketsCountMode>(args, 1)
+                                                : static_cast<TicketsCountMode>(ArgAt<int>(args, 1));
+    return out;
+}
+
+PanelArgs PlayAgainAnswer::ToArgs() const { return {Mode, PlayAgain}; }
+PlayAgainAnswer PlayAgainAnswer::From(const PanelArgs& args) {
+    return {ArgAt<TicketsCountMode>(args, 0), ArgAt<bool>(args, 1)};
+}
+
+PanelArgs LeaveGameAnswer::ToArgs() const { return {Leave}; }
+LeaveGameAnswer LeaveGameAnswer::From(const PanelArgs& args) { return {ArgAt<bool>(args, 0)}; }
+
+PanelArgs PauseGameArgs::ToArgs() const { return {Pause}; }
+PauseGameArgs PauseGameArgs::From(const PanelArgs& args) { return {ArgAt<bool>(args, 0)}; }
+
+}  // namespace bingo
