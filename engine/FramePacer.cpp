@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "engine/FrameTime.h"
 
@@ -19,13 +18,9 @@ double RealFramePacer::NextFrameDelta(const FrameTime& time) {
     }
     auto secondsSinceLast = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - _lastCounter) / frequency; };
     double elapsed = secondsSinceLast();
-    // Sleep in whole milliseconds while more than one is left, then yield for the rest.
-    while (frameLength - elapsed > 0.002) {
-        SDL_Delay(static_cast<Uint32>((frameLength - elapsed) * 1000.0) - 1);
-        elapsed = secondsSinceLast();
-    }
-    while (elapsed < frameLength) {
-        std::this_thread::yield();
+    // Sleep through the whole milliseconds left; the rest of a millisecond is not worth a spin.
+    while (frameLength - elapsed >= 0.001) {
+        SDL_Delay(static_cast<Uint32>((frameLength - elapsed) * 1000.0));
         elapsed = secondsSinceLast();
     }
     _lastCounter = SDL_GetPerformanceCounter();

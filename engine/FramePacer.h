@@ -2,6 +2,7 @@
 // the system timer; the virtual pacer hands out fixed steps for headless runs and tests.
 #pragma once
 #include <cstdint>
+#include <cstdint>
 
 namespace engine {
 
@@ -15,9 +16,10 @@ public:
     virtual double NextFrameDelta(const FrameTime& time) = 0;
 };
 
-// Real time on the SDL performance counter. Sleeps so that frames start no faster than
-// the target rate; a long stall (a dragged window, a debugger) counts as at most
-// kMaxDelta seconds so that the game does not jump.
+// Real time on the SDL performance counter. Waits so that frames start no faster than
+// the target rate, by sleeping (never by spinning: a presented frame already waited for
+// the display, and an idle one should cost nothing); a long stall (a dragged window, a
+// debugger) counts as at most kMaxDelta seconds so that the game does not jump.
 class RealFramePacer : public FramePacer {
 public:
     static constexpr double kMaxDelta = 1.0 / 3.0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/ArtRasterizer.h"
@@ -18,6 +19,7 @@ namespace engine {
 
 namespace {
 
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr float kAxisEpsilon = 1e-4f;
 constexpr float kPi = 3.14159265358979f;
 // Bent texts keep their glyph layouts between frames; the table is emptied past this.
@@ -118,6 +120,23 @@ void RadialFill(const Image& img, float amount, std::vector<Vec2>& points, std::
     }
 }
 
+void SetClip(int* out, const SDL_Rect& r) { out[0] = r.x, out[1] = r.y, out[2] = r.w, out[3] = r.h; }
+
+// Whether every pixel of a picture is fully opaque (only large pictures are worth asking:
+// they are the ones that can hide what lies under them).
+bool IsOpaque(SDL_Surface* s) {
+    if (s->w * s->h < 128 * 128) return false;
+    if (!s->format->Amask) return true;
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
 std::string Num(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -141,14 +160,23 @@ Renderer::Renderer(SDL_Renderer* target, std::string assetsDir, Settings setting
 }
 
 Renderer::~Renderer() {
+    if (_layer) SDL_DestroyTexture(_layer);
     _cache.reset();
     _text.reset();
 }
 
-void Renderer::ClearCache() { _cache->Clear(); }
+void Renderer::ClearCache() {
+    _cache->Clear();
+    _shown.Clear();
+    _layerList.Clear();
+    _layerCommands = 0;
+    _invalid = true;
+}
 
-void Renderer::Draw(const Scene& scene) {
+void Renderer::Collect(const Scene& scene) {
     _stats = {};
+    _list.Clear();
+    _cache->BeginFrame();
     _scene = &scene;
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(_target, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
@@ -159,20 +187,174 @@ void Renderer::Draw(const Scene& scene) {
     Affine flip{1, 0, 0, -1, 0, static_cast<float>(outH)};
     _worldToScreen = flip * toPixels;
 
-    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
     Clip clip;
     const Rect& pr = vp.pixelRect;
     int x0 = static_cast<int>(std::lround(pr.x)), x1 = static_cast<int>(std::lround(pr.x + pr.w));
     int y0 = outH - static_cast<int>(std::lround(pr.y + pr.h)), y1 = outH - static_cast<int>(std::lround(pr.y));
     x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, outW), y1 = std::min(y1, outH);
-    if (x1 <= x0 || y1 <= y0) return;
-    clip.rect = {x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderSetClipRect(_target, &clip.rect);
-    if (const Node* canvas = scene.Canvas()) DrawNode(*canvas, 1.f, clip);
-    SDL_RenderSetClipRect(_target, nullptr);
+    if (x1 > x0 && y1 > y0) {
+        clip.rect = {x0, y0, x1 - x0, y1 - y0};
+        SetClip(_clipRect, clip.rect);
+        if (const Node* canvas = scene.Canvas()) DrawNode(*canvas, 1.f, clip);
+    }
     _stats.cachedTextures = _cache->Count();
     _stats.cachedBytes = _cache->Bytes();
     _scene = nullptr;
+}
+
+void Renderer::Draw(const Scene& scene) {
+    Collect(scene);
+    Submit(_list, 0, _list.commands.size());
+    SDL_RenderSetClipRect(_target, nullptr);
+}
+
+bool Renderer::DrawFrame(const Scene& scene, Color background) {
+    Collect(scene);
+    const std::size_t n = _list.commands.size();
+    if (!_invalid && SameCommands(_list, n, _shown, _shown.commands.size())) {
+        std::swap(_list, _shown);
+        return false;
+    }
+    _invalid = false;
+    std::size_t from = 0;
+    const std::size_t cover = LastCover(_list);
+    bool drawn = false;
+    if (cover != kNone) {
+        const Command& c = _list.commands[cover];
+        if (c.color[3] == 255 && (!c.texture || c.opaqueTexture)) {
+            from = cover;  // nothing under it can be seen
+            _stats.culled = static_cast<int>(cover);
+        } else if (cover > 0) {
+            drawn = DrawLayer(cover, background);
+            if (drawn) from = cover;
+        }
+    }
+    if (!drawn) {
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+        SDL_RenderSetClipRect(_target, nullptr);
+        SDL_RenderClear(_target);
+    }
+    Submit(_list, from, n);
+    SDL_RenderSetClipRect(_target, nullptr);
+    std::swap(_list, _shown);
+    return true;
+}
+
+std::size_t Renderer::LastCover(const DrawList& list) const {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_target, &outW, &outH);
+    for (std::size_t i = list.commands.size(); i-- > 0;) {
+        const Command& c = list.commands[i];
+        if (!c.copy) continue;
+        // Covers the area the canvas is drawn in, and is not cut down by a mask.
+        const float* d = c.dst;
+        const int* k = c.clip;
+        if (d[0] <= k[0] && d[1] <= k[1] && d[0] + d[2] >= k[0] + k[2] && d[1] + d[3] >= k[1] + k[3] &&
+            k[0] <= 0 && k[1] <= 0 && k[0] + k[2] >= outW && k[1] + k[3] >= outH)
+            return i;
+    }
+    return kNone;
+}
+
+bool Renderer::SameCommands(const DrawList& a, std::size_t an, const DrawList& b, std::size_t bn) {
+    if (an != bn) return false;
+    for (std::size_t i = 0; i < an; ++i) {
+        const Command& x = a.commands[i];
+        const Command& y = b.commands[i];
+        if (x.texture != y.texture || x.textureId != y.textureId || x.copy != y.copy || std::memcmp(x.clip, y.clip, sizeof x.clip) != 0 ||
+            std::memcmp(x.color, y.color, sizeof x.color) != 0)
+            return false;
+        if (x.copy) {
+            if (std::memcmp(x.dst, y.dst, sizeof x.dst) != 0) return false;
+            continue;
+        }
+        if (x.vertexCount != y.vertexCount || x.indexCount != y.indexCount ||
+            std::memcmp(&a.vertices[x.firstVertex * 4], &b.vertices[y.firstVertex * 4], x.vertexCount * 4 * sizeof(float)) != 0 ||
+            std::memcmp(&a.indices[x.firstIndex], &b.indices[y.firstIndex], x.indexCount * sizeof(int)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool Renderer::DrawLayer(std::size_t cover, Color background) {
+    // The commands under a translucent full-screen shade: shown from the kept picture when
+    // they are what it holds; kept anew once they have stayed the same for two frames.
+    const bool kept = _layer && _layerCommands == cover && SameCommands(_list, cover, _layerList, _layerCommands);
+    if (!kept) {
+        const std::size_t shownCover = LastCover(_shown);
+        if (shownCover != cover || !SameCommands(_list, cover, _shown, shownCover)) return false;
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(_target, &outW, &outH);
+        if (!_layer || _layerW != outW || _layerH != outH) {
+            if (_layer) SDL_DestroyTexture(_layer);
+            _layer = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
+            _layerW = outW, _layerH = outH;
+            if (!_layer) return false;
+        }
+        if (SDL_SetRenderTarget(_target, _layer) != 0) return false;
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+        SDL_RenderSetClipRect(_target, nullptr);
+        SDL_RenderClear(_target);
+        Submit(_list, 0, cover);
+        SDL_SetRenderTarget(_target, nullptr);
+        _layerList = _list;
+        _layerCommands = cover;
+    }
+    SDL_RenderSetClipRect(_target, nullptr);
+    SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(_target, _layer, nullptr, nullptr);
+    _stats.fromLayer = static_cast<int>(cover);
+    ++_stats.drawCalls;
+    _stats.pixels += static_cast<double>(_layerW) * _layerH;
+    return true;
+}
+
+void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to) {
+    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    int clip[4] = {-1, -1, -1, -1};
+    std::vector<SDL_Vertex> verts;
+    for (std::size_t i = from; i < to; ++i) {
+        const Command& c = list.commands[i];
+        if (std::memcmp(clip, c.clip, sizeof clip) != 0) {
+            std::memcpy(clip, c.clip, sizeof clip);
+            SDL_Rect r{clip[0], clip[1], clip[2], clip[3]};
+            SDL_RenderSetClipRect(_target, &r);
+        }
+        const SDL_Color color{c.color[0], c.color[1], c.color[2], c.color[3]};
+        if (c.copy) {
+            const SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+            _stats.pixels += static_cast<double>(dst.w) * dst.h;
+            if (c.texture) {
+                SDL_SetTextureColorMod(c.texture, color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(c.texture, color.a);
+                SDL_RenderCopyF(_target, c.texture, nullptr, &dst);
+                SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(c.texture, 255);
+            } else {
+                SDL_SetRenderDrawBlendMode(_target, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(_target, color.r, color.g, color.b, color.a);
+                SDL_RenderFillRectF(_target, &dst);
+                SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+            }
+        } else {
+            verts.resize(c.vertexCount);
+            float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+            for (std::uint32_t k = 0; k < c.vertexCount; ++k) {
+                const float* v = &list.vertices[(c.firstVertex + k) * 4];
+                minX = std::min(minX, v[0]), maxX = std::max(maxX, v[0]);
+                minY = std::min(minY, v[1]), maxY = std::max(maxY, v[1]);
+                verts[k].position = {v[0], v[1]};
+                verts[k].color = color;
+                verts[k].tex_coord = {v[2], v[3]};
+            }
+            SDL_RenderGeometry(_target, c.texture, verts.data(), static_cast<int>(verts.size()),
+                               &list.indices[c.firstIndex], static_cast<int>(c.indexCount));
+            if (c.vertexCount > 0) _stats.pixels += static_cast<double>(maxX - minX) * (maxY - minY);
+        }
+        ++_stats.drawCalls;
+    }
 }
 
 void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip) {
@@ -210,10 +392,10 @@ void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip) {
         own.h = static_cast<int>(std::lround(maxY)) - own.y;
         if (own.w <= 0 || own.h <= 0 || !SDL_IntersectRect(&clip.rect, &own, &masked.rect)) return;
         childClip = &masked;
-        SDL_RenderSetClipRect(_target, &masked.rect);
+        SetClip(_clipRect, masked.rect);
     }
     for (const auto& child : node.Children()) DrawNode(*child, alpha, *childClip);
-    if (childClip != &clip) SDL_RenderSetClipRect(_target, &clip.rect);
+    if (childClip != &clip) SetClip(_clipRect, clip.rect);
 }
 
 SDL_Texture* Renderer::Cached(const std::string& key, int* w, int* h) {
@@ -228,6 +410,7 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
     if (!surface) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(_target, surface);
     int sw = surface->w, sh = surface->h;
+    const bool opaque = tex && IsOpaque(surface);
     SDL_FreeSurface(surface);
     if (!tex) {
         Log::Error(std::string("Texture could not be made: ") + SDL_GetError());
@@ -236,7 +419,7 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++_stats.rasterized;
-    const TextureCache::Entry* e = _cache->Insert(key, tex, sw, sh);
+    const TextureCache::Entry* e = _cache->Insert(key, tex, sw, sh, opaque);
     if (w) *w = e->width;
     if (h) *h = e->height;
     return e->texture;
@@ -259,15 +442,28 @@ void Renderer::EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points,
     SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     if (c.a == 0) return;
     if (EmitRect(texture, points, uvs, c, indices)) return;
-    std::vector<SDL_Vertex> verts(points.size());
+    Command& cmd = NewCommand(texture, c);
+    cmd.firstVertex = static_cast<std::uint32_t>(_list.vertices.size() / 4);
+    cmd.vertexCount = static_cast<std::uint32_t>(points.size());
+    cmd.firstIndex = static_cast<std::uint32_t>(_list.indices.size());
+    cmd.indexCount = static_cast<std::uint32_t>(indices.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        verts[i].position = {points[i].x, points[i].y};
-        verts[i].color = c;
-        verts[i].tex_coord = i < uvs.size() ? SDL_FPoint{uvs[i].x, uvs[i].y} : SDL_FPoint{0, 0};
+        const Vec2 uv = i < uvs.size() ? uvs[i] : Vec2{0, 0};
+        _list.vertices.insert(_list.vertices.end(), {points[i].x, points[i].y, uv.x, uv.y});
     }
-    SDL_RenderGeometry(_target, texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
-    ++_stats.drawCalls;
+    _list.indices.insert(_list.indices.end(), indices.begin(), indices.end());
+}
+
+Renderer::Command& Renderer::NewCommand(SDL_Texture* texture, SDL_Color c) {
+    Command& cmd = _list.commands.emplace_back();
+    cmd.texture = texture;
+    if (const TextureCache::Entry* e = texture ? _cache->Owner(texture) : nullptr) {
+        cmd.textureId = e->id;
+        cmd.opaqueTexture = e->opaque;
+    }
+    std::memcpy(cmd.clip, _clipRect, sizeof cmd.clip);
+    cmd.color[0] = c.r, cmd.color[1] = c.g, cmd.color[2] = c.b, cmd.color[3] = c.a;
+    return cmd;
 }
 
 bool Renderer::EmitRect(SDL_Texture* texture, const std::vector<Vec2>& p, const std::vector<Vec2>& uv, SDL_Color c,
@@ -287,20 +483,9 @@ bool Renderer::EmitRect(SDL_Texture* texture, const std::vector<Vec2>& p, const 
         for (int i = 0; i < 4; ++i)
             if (std::fabs(uv[i].x - kFull[i].x) > e || std::fabs(uv[i].y - kFull[i].y) > e) return false;
     }
-    const SDL_FRect dst{p[1].x, p[1].y, p[2].x - p[1].x, p[0].y - p[1].y};
-    if (texture) {
-        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(texture, c.a);
-        SDL_RenderCopyF(_target, texture, nullptr, &dst);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-    } else {
-        SDL_SetRenderDrawBlendMode(_target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(_target, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(_target, &dst);
-        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
-    }
-    ++_stats.drawCalls;
+    Command& cmd = NewCommand(texture, c);
+    cmd.copy = true;
+    cmd.dst[0] = p[1].x, cmd.dst[1] = p[1].y, cmd.dst[2] = p[2].x - p[1].x, cmd.dst[3] = p[0].y - p[1].y;
     return true;
 }
 
@@ -534,7 +719,10 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     const int maxH = text.autoShrink ? static_cast<int>(std::lround(r.h * s)) : 0;
     const int minSize = std::max(1, static_cast<int>(std::lround(px * _settings.minTextShrink)));
     const auto lineAlign = LineAlignOf(text.alignment);
-    Color opaque = color;
+    // A text without an outline is rasterized once in white and tinted while drawing, so
+    // a text whose colour moves (a blinking number) is not rasterized again every frame.
+    const bool tinted = style.outline == 0;
+    Color opaque = tinted ? Color{1, 1, 1, 1} : color;
     opaque.a = 1;
     std::string key = "text|" + std::to_string(px) + (text.bold ? "b" : "r") + std::to_string(style.outline) + "|" +
                       ColorKey(opaque) + ColorKey(text.outlineColor) + "|" + std::to_string(text.wrap ? maxW : -maxW) +
@@ -552,8 +740,8 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     }
     const Rect block = PlaceBlock(r, tw / s, th / s, text.alignment);
     const Affine m = SnapTexture(toScreen, block, tw, th);
-    // The colours are in the texture; only the opacity is applied while drawing.
-    color = {1, 1, 1, a};
+    // Outlined texts carry their colours in the texture; only the opacity is applied.
+    color = tinted ? Color{color.r, color.g, color.b, a} : Color{1, 1, 1, a};
     const std::vector<Vertex> quad = {{{0, 0}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {1, 0}}, {{1, 0}, {1, 1}}};
     Emit(tex, m, block, color, quad, {0, 1, 2, 0, 2, 3});
 }
@@ -609,8 +797,10 @@ void Renderer::DrawBentText(const Node& node, const Text& text, const Affine& to
     }
     text.meshModifier(mesh);
     if (mesh.size() < bent.glyphs.size() * 4) return;
-    const Color color{1, 1, 1, text.color.a * alpha};
-    Color opaque = text.color;
+    const bool tinted = bent.outline == 0;
+    const Color color = tinted ? Color{text.color.r, text.color.g, text.color.b, text.color.a * alpha}
+                               : Color{1, 1, 1, text.color.a * alpha};
+    Color opaque = tinted ? Color{1, 1, 1, 1} : text.color;
     opaque.a = 1;
     const std::vector<Vec2> uvs = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     const std::vector<int> indices = {0, 1, 2, 0, 2, 3};

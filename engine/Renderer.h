@@ -2,6 +2,7 @@
 // are shown, crisp texts, fills, fade groups, clipping masks and the guide's cover.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,8 +40,11 @@ public:
 
     // Counts of the last Draw, for benchmarks and diagnostics.
     struct FrameStats {
-        int drawCalls = 0;
+        int drawCalls = 0;   // commands sent to the GPU (or software rasterizer)
+        int culled = 0;      // commands left out because something opaque covers them
+        int fromLayer = 0;   // commands shown from the kept picture of an unchanged background
         int rasterized = 0;  // textures made this frame (cache misses)
+        double pixels = 0;   // area of the commands sent, in output pixels (overdraw included)
         std::size_t cachedTextures = 0;
         std::size_t cachedBytes = 0;
     };
@@ -55,6 +59,13 @@ public:
     // Draws the canvas into scene.viewport.pixelRect (origin bottom-left of the output).
     // Neither clears nor presents.
     void Draw(const Scene& scene);
+    // For a window: clears to `background` and draws the frame, unless it would show
+    // exactly what the last one showed; false then, and nothing needs presenting. What an
+    // opaque full-screen picture covers is left out, and an unchanged background under a
+    // translucent full-screen shade is kept as one picture instead of being drawn again.
+    bool DrawFrame(const Scene& scene, Color background);
+    // The next DrawFrame draws even when nothing changed (the window was exposed).
+    void Invalidate() { _invalid = true; }
     void ClearCache();
 
     SDL_Renderer* Target() const { return _target; }
@@ -73,6 +84,23 @@ private:
         std::string ch;
         float x, y, w, h;
     };
+    // One draw of the frame's list: a texture copy or solid fill of `dst`, or triangles.
+    struct Command {
+        SDL_Texture* texture = nullptr;  // null: a solid colour
+        std::uint64_t textureId = 0;
+        bool opaqueTexture = false;
+        bool copy = false;  // dst is used; else vertices [first, first+count) and indices
+        float dst[4] = {0, 0, 0, 0};  // x, y, w, h in output pixels
+        int clip[4] = {0, 0, 0, 0};   // x, y, w, h
+        unsigned char color[4] = {0, 0, 0, 0};
+        std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
+    struct DrawList {
+        std::vector<Command> commands;
+        std::vector<float> vertices;  // x, y, u, v per vertex
+        std::vector<int> indices;
+        void Clear() { commands.clear(), vertices.clear(), indices.clear(); }
+    };
     struct BentText {
         int pixelSize = 0, outline = 0;
         bool bold = false;
@@ -80,6 +108,12 @@ private:
         std::vector<Glyph> glyphs;
     };
 
+    void Collect(const Scene& scene);
+    void Submit(const DrawList& list, std::size_t from, std::size_t to);
+    // Index of the last command that covers the whole drawn area, or npos.
+    std::size_t LastCover(const DrawList& list) const;
+    static bool SameCommands(const DrawList& a, std::size_t an, const DrawList& b, std::size_t bn);
+    bool DrawLayer(std::size_t cover, Color background);
     void DrawNode(const Node& node, float parentAlpha, const Clip& clip);
     void DrawImage(const Node& node, const Image& image, const Affine& toScreen, float alpha);
     void DrawGuideHole(const Node& node, const Image& image, const Material& material, const Affine& toScreen, float alpha);
@@ -93,6 +127,7 @@ private:
     SDL_Texture* Store(const std::string& key, SDL_Surface* surface, int* w, int* h);
     SDL_Texture* SvgTexture(const std::string& key, const std::string& svg, int w, int h);
 
+    Command& NewCommand(SDL_Texture* texture, SDL_Color color);
     void Emit(SDL_Texture* texture, const Affine& toScreen, const Rect& rect, Color color,
               const std::vector<Vertex>& vertices, const std::vector<int>& indices);
     bool EmitRect(SDL_Texture* texture, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, SDL_Color color,
@@ -106,6 +141,13 @@ private:
     std::unique_ptr<TextRasterizer> _text;
     std::unique_ptr<TextureCache> _cache;
     FrameStats _stats;
+    DrawList _list, _shown;     // this frame's commands and the last ones shown
+    DrawList _layerList;        // what the kept background picture holds
+    std::size_t _layerCommands = 0;
+    SDL_Texture* _layer = nullptr;
+    int _layerW = 0, _layerH = 0;
+    bool _invalid = true;
+    int _clipRect[4] = {0, 0, 0, 0};
     const Scene* _scene = nullptr;
     Affine _worldToScreen;  // canvas units to SDL pixels (y down)
     std::unordered_map<std::string, BentText> _bentTexts;

@@ -20,20 +20,24 @@ const TextureCache::Entry* TextureCache::Find(const std::string& key) {
     auto it = _index.find(key);
     if (it == _index.end()) return nullptr;
     _order.splice(_order.begin(), _order, it->second);
+    it->second->entry.frame = _frame;
     return &it->second->entry;
 }
 
-const TextureCache::Entry* TextureCache::Insert(const std::string& key, SDL_Texture* texture, int width, int height) {
+const TextureCache::Entry* TextureCache::Insert(const std::string& key, SDL_Texture* texture, int width, int height,
+                                                bool opaque) {
     if (!texture) throw std::invalid_argument("texture cache: null texture for " + key);
     auto old = _index.find(key);
     if (old != _index.end()) {
         _bytes -= TextureBytes(old->second->entry.width, old->second->entry.height);
+        _byTexture.erase(old->second->entry.texture);
         SDL_DestroyTexture(old->second->entry.texture);
         _order.erase(old->second);
         _index.erase(old);
     }
-    _order.push_front(Item{key, Entry{texture, width, height}});
+    _order.push_front(Item{key, Entry{texture, width, height, opaque, _nextId++, _frame}});
     _index[key] = _order.begin();
+    _byTexture[texture] = &_order.front().entry;
     _bytes += TextureBytes(width, height);
     Evict();
     return &_order.front().entry;
@@ -43,17 +47,25 @@ void TextureCache::Evict() {
     // The newest entry always stays, even when it alone is over the byte budget.
     while (_order.size() > 1 && (_order.size() > _maxCount || _bytes > _maxBytes)) {
         Item& last = _order.back();
+        if (last.entry.frame == _frame) break;  // everything left is in this frame's draw list
         _bytes -= TextureBytes(last.entry.width, last.entry.height);
+        _byTexture.erase(last.entry.texture);
         SDL_DestroyTexture(last.entry.texture);
         _index.erase(last.key);
         _order.pop_back();
     }
 }
 
+const TextureCache::Entry* TextureCache::Owner(SDL_Texture* texture) const {
+    auto it = _byTexture.find(texture);
+    return it == _byTexture.end() ? nullptr : it->second;
+}
+
 void TextureCache::Clear() {
     for (Item& item : _order) SDL_DestroyTexture(item.entry.texture);
     _order.clear();
     _index.clear();
+    _byTexture.clear();
     _bytes = 0;
 }
 

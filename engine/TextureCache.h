@@ -1,6 +1,7 @@
 // A bounded store of the textures the renderer has rasterized, keyed by what they show;
 // when it grows past its limits the least recently used textures are dropped.
 #pragma once
+#include <cstdint>
 #include <cstddef>
 #include <list>
 #include <string>
@@ -16,6 +17,9 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        bool opaque = false;     // every pixel fully opaque
+        std::uint64_t id = 0;    // unique for the cache's life, so a reused address never matches
+        std::uint64_t frame = 0; // the frame it was last used in
     };
 
     // Keeps at most maxCount textures and about maxBytes of pixels (4 bytes a pixel).
@@ -28,8 +32,13 @@ public:
     const Entry* Find(const std::string& key);
     // Stores a texture (the cache owns it from now on) and drops old ones over the limits.
     // The entry returned stays valid until the next Insert or Clear.
-    const Entry* Insert(const std::string& key, SDL_Texture* texture, int width, int height);
+    const Entry* Insert(const std::string& key, SDL_Texture* texture, int width, int height, bool opaque = false);
     void Clear();
+    // Starts a frame: textures used from now on are kept at least until the next frame
+    // begins, even over the limits, because the frame's draw list still refers to them.
+    void BeginFrame() { ++_frame; }
+    // The entry holding `texture`, or null when the cache does not own it.
+    const Entry* Owner(SDL_Texture* texture) const;
 
     std::size_t Count() const { return _order.size(); }
     std::size_t Bytes() const { return _bytes; }
@@ -44,8 +53,11 @@ private:
     std::size_t _maxCount;
     std::size_t _maxBytes;
     std::size_t _bytes = 0;
+    std::uint64_t _frame = 1;
+    std::uint64_t _nextId = 1;
     std::list<Item> _order;  // most recently used first
     std::unordered_map<std::string, std::list<Item>::iterator> _index;
+    std::unordered_map<SDL_Texture*, const Entry*> _byTexture;
 };
 
 }  // namespace engine

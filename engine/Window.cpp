@@ -16,8 +16,6 @@ namespace engine {
 namespace {
 constexpr float kPortraitAspect = 9.f / 16.f;  // window width / height at start
 constexpr int kMinWindowHeight = 480;
-
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 }  // namespace
 
 Window::Window(Options options) : _options(std::move(options)) {
@@ -25,7 +23,8 @@ Window::Window(Options options) : _options(std::move(options)) {
         throw std::runtime_error(std::string("video could not start: ") + SDL_GetError());
     SDL_Rect usable{0, 0, 1080, 1920};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    int h = std::max(kMinWindowHeight, static_cast<int>(std::lround(usable.h * _options.screenFraction)));
+    int h = _options.height > 0 ? _options.height
+                                : std::max(kMinWindowHeight, static_cast<int>(std::lround(usable.h * _options.screenFraction)));
     int w = static_cast<int>(std::lround(h * kPortraitAspect));
     _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -92,6 +91,8 @@ void Window::Handle(const SDL_Event& e, Input& input, bool& running) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateViewport();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                _renderer->Invalidate();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -155,11 +156,11 @@ void Window::Present(const Scene& scene) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_sdl, &w, &h);
     if (w != _outW || h != _outH) UpdateViewport();
-    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_sdl, ToByte(_options.barColor.r), ToByte(_options.barColor.g), ToByte(_options.barColor.b), 255);
-    SDL_RenderClear(_sdl);
-    _renderer->Draw(scene);
-    SDL_RenderPresent(_sdl);
+    // A frame that would show what is already on screen is not drawn or presented.
+    if (_renderer->DrawFrame(scene, _options.barColor)) {
+        SDL_RenderPresent(_sdl);
+        ++_presents;
+    }
 }
 
 }  // namespace engine

@@ -24,6 +24,7 @@ public:
         float screenFraction = 0.9f;      // window height as a part of the usable display height
         Color barColor = Color::Black();  // letterbox bars
         bool vsync = true;
+        int height = 0;                   // window height in points; 0 takes screenFraction
     };
 
     // Opens the window (SDL video must be available); throws std::runtime_error when not.
@@ -37,8 +38,11 @@ public:
     // Hands pending events to `input` (pointer positions in output pixels, origin
     // bottom-left); false once the window was asked to close.
     bool PumpEvents(Input& input);
-    // Clears to the bar colour, draws the scene into its viewport and shows the frame.
+    // Clears to the bar colour, draws the scene into its viewport and shows the frame;
+    // a frame identical to the one on screen is neither drawn nor presented.
     void Present(const Scene& scene);
+    // Frames actually presented since the window opened.
+    long long Presents() const { return _presents; }
 
     Renderer& GetRenderer() { return *_renderer; }
     SDL_Window* Handle() const { return _window; }
@@ -58,6 +62,7 @@ private:
     Scene* _scene = nullptr;
     int _outW = 0, _outH = 0;
     long long _finger = -1;  // the finger driving the pointer, -1 when none
+    long long _presents = 0;
 };
 
 }  // namespace engine

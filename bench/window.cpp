@@ -1,0 +1,326 @@
+// Cost of the real window, each figure beside a floor measured in the same run:
+// - a frame of a live four-card game drawn by the window's renderer, against a bare SDL
+//   loop drawing as many quads covering as many pixels;
+// - a frame under the rewards summary at the end of a game, against the same floor;
+// - the idle hub's CPU over 10 s of the real frame loop, against a bare loop presenting
+//   every frame with vsync.
+// Needs a display: scripts/bench runs it on a virtual one. Without one every case is
+// skipped.
+#include <SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "core/GameManager.h"
+#include "core/ui/UIBasePanel.h"
+#include "core/ui/UIManager.h"
+#include "engine/Clock.h"
+#include "engine/FramePacer.h"
+#include "engine/FrameTime.h"
+#include "engine/Context.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Window.h"
+#include "game/bingo/BingoGamePanel.h"
+
+namespace {
+
+using bingo::UIPanelID;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWindowHeight = 960;  // a 540x960 window, as on a small phone
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+bool HaveDisplay(benchmark::State& state) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return true;
+    state.SkipWithError("no display (run scripts/bench)");
+    return false;
+}
+
+// The figures of the game's frames, for the floors measured after them.
+struct Measured {
+    int drawCalls = 0;
+    double pixels = 0;
+    double frameSeconds = 0;
+};
+Measured g_game, g_summary;
+
+// The whole game in a real window, on a fresh data folder.
+class WindowGame {
+public:
+    explicit WindowGame(bool vsync, bool virtualTime) {
+        ::setenv("BINGO_ASSETS_DIR", BINGO_SOURCE_DIR "/assets", 0);
+        ::setenv("BINGO_SOUNDS_DIR", BINGO_BINARY_DIR "/sounds", 0);
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+        _dataDir = std::filesystem::temp_directory_path() / ("bingo-bench-window-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(_dataDir);
+        std::filesystem::create_directories(_dataDir);
+        engine::Window::Options wo;
+        wo.assetsDir = BINGO_SOURCE_DIR "/assets";
+        wo.vsync = vsync;
+        wo.height = kWindowHeight;
+        _window = std::make_unique<engine::Window>(wo);
+        // A player past the first-run guide: one app run to make the record, then the one measured.
+        Open(true);
+        for (int i = 0; i < 60 * 6; ++i) Frame();
+        bingo::GameData& data = bingo::GameManager::Instance->GameData;
+        data.GuideStep = bingo::GuideStep::Completed;
+        data.IsGuideExtraReward = false;
+        data.IsTermsOuUseAccepted = true;
+        bingo::GameManager::Instance->SaveGameData();
+        _app.reset();
+        Open(virtualTime);
+        for (int i = 0; i < 60 * 6; ++i) Frame();
+    }
+    ~WindowGame() {
+        _app.reset();
+        _window.reset();
+        std::filesystem::remove_all(_dataDir);
+        SDL_Quit();
+    }
+
+    void Frame() { _app->Frame(_app->FixedDelta()); }
+    engine::Window& Window() { return *_window; }
+    bingo::GameApp& App() { return *_app; }
+
+    void StartGame() {
+        bingo::GameManager& game = *bingo::GameManager::Instance;
+        game.GameData.BingoTickets = 100;
+        game.PlayGame(bingo::TicketsCountMode::Four);
+        for (int i = 0; i < 60 * 6 && !IsPlaying(); ++i) Frame();
+    }
+    bool IsPlaying() const {
+        const auto* panel = Panel();
+        return panel && panel->GameState() == bingo::BingoGameState::Playing;
+    }
+    // A quick player's tap: a drawn cell daubed, or a pop-up answered (the summary is kept).
+    void Play() {
+        bingo::BingoGamePanel* panel = Panel();
+        if (panel) {
+            auto targets = panel->DaubTargets();
+            if (!targets.empty()) _app->Input().TapNode(targets.front());
+        }
+        bingo::UIManager& ui = *bingo::UIManager::Instance;
+        for (UIPanelID id : ui.VisiblePopups()) {
+            if (id == UIPanelID::RewardsSummary) continue;
+            bingo::UIBasePanel* popup = ui.GetPanel(id);
+            if (!popup) continue;
+            if (auto* close = popup->FindCloseButton(); close && close->IsInteractable()) {
+                close->Click();
+                continue;
+            }
+            for (const char* name : {"ContinueButton", "NoThanksButton", "Card0", "Card1", "Card2"}) {
+                engine::Node* node = popup->GetNode()->Find(name);
+                auto* button = node ? node->GetComponentInChildren<engine::Button>() : nullptr;
+                if (button && node->ActiveInHierarchy() && button->IsInteractable()) {
+                    button->Click();
+                    break;
+                }
+            }
+        }
+    }
+
+private:
+    void Open(bool virtualTime) {
+        bingo::GameApp::Setup setup;
+        setup.options.cliDataDir = _dataDir.string();
+        setup.options.locale = "en";
+        setup.options.seed = 42;
+        setup.options.ads = "nofill";
+        setup.headless = false;
+        setup.window = _window.get();
+        setup.virtualClock = virtualTime ? &_clock : nullptr;
+        _app = std::make_unique<bingo::GameApp>(std::move(setup));
+        _app->Start();
+    }
+    bingo::BingoGamePanel* Panel() const {
+        return dynamic_cast<bingo::BingoGamePanel*>(bingo::UIManager::Instance->GetPanel(UIPanelID::Game));
+    }
+
+    std::filesystem::path _dataDir;
+    engine::VirtualClock _clock;
+    std::unique_ptr<engine::Window> _window;
+    std::unique_ptr<bingo::GameApp> _app;
+};
+
+void Report(benchmark::State& state, const engine::Renderer::FrameStats& last, int64_t presents, int64_t frames) {
+    state.counters["draw_calls"] = last.drawCalls;
+    state.counters["culled"] = last.culled;
+    state.counters["from_layer"] = last.fromLayer;
+    state.counters["pixels_per_screen"] = last.pixels / (540.0 * kWindowHeight);
+    state.counters["presents_per_frame"] = frames ? static_cast<double>(presents) / frames : 0;
+}
+
+// Every frame fully drawn and presented (as when something moves), without vsync.
+void BM_WindowFourCardGameFrame(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    engine::Log::SetPrinting(false);
+    WindowGame game(false, true);
+    game.StartGame();
+    engine::Renderer& renderer = game.Window().GetRenderer();
+    int64_t frames = 0;
+    const int64_t presents0 = game.Window().Presents();
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        if (frames % 10 == 0) game.Play();
+        renderer.Invalidate();
+        game.Frame();
+        ++frames;
+    }
+    g_game.frameSeconds = Seconds(Clock::now() - t0) / static_cast<double>(frames);
+    g_game.drawCalls = renderer.LastFrame().drawCalls;
+    g_game.pixels = renderer.LastFrame().pixels;
+    Report(state, renderer.LastFrame(), game.Window().Presents() - presents0, frames);
+    engine::Log::SetPrinting(true);
+}
+BENCHMARK(BM_WindowFourCardGameFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The rewards summary over the game that just ended, as the player sees it.
+void BM_WindowRewardsSummaryFrame(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    engine::Log::SetPrinting(false);
+    WindowGame game(false, true);
+    game.StartGame();
+    bingo::UIManager& ui = *bingo::UIManager::Instance;
+    for (int i = 0; i < 60 * 200 && !ui.IsPanelShowing(UIPanelID::RewardsSummary); ++i) {
+        if (i % 10 == 0) game.Play();
+        game.Frame();
+    }
+    if (!ui.IsPanelShowing(UIPanelID::RewardsSummary)) {
+        state.SkipWithError("the game did not reach the rewards summary");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) game.Frame();  // its show animation
+    engine::Renderer& renderer = game.Window().GetRenderer();
+    int64_t frames = 0;
+    const int64_t presents0 = game.Window().Presents();
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        game.Frame();
+        ++frames;
+    }
+    g_summary.frameSeconds = Seconds(Clock::now() - t0) / static_cast<double>(frames);
+    g_summary.drawCalls = renderer.LastFrame().drawCalls;
+    g_summary.pixels = renderer.LastFrame().pixels;
+    Report(state, renderer.LastFrame(), game.Window().Presents() - presents0, frames);
+    engine::Log::SetPrinting(true);
+}
+BENCHMARK(BM_WindowRewardsSummaryFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The floor: a bare SDL loop in a window of the same size drawing as many textured quads,
+// covering as many pixels, as the frame measured before it.
+void BareQuads(benchmark::State& state, const Measured& like) {
+    if (!HaveDisplay(state)) return;
+    if (like.drawCalls <= 0) {
+        state.SkipWithError("run with the frame it is the floor of");
+        return;
+    }
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight, 0);
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(white, nullptr, 0xffffffffu);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, white);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(white);
+    const float side = static_cast<float>(std::sqrt(like.pixels / like.drawCalls));
+    int64_t frames = 0;
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(sdl, 20, 16, 60, 255);
+        SDL_RenderClear(sdl);
+        for (int i = 0; i < like.drawCalls; ++i) {
+            const float x = static_cast<float>((i * 37) % 540) - side / 2;
+            const float y = static_cast<float>((i * 53) % kWindowHeight) - side / 2;
+            SDL_SetTextureColorMod(tex, static_cast<Uint8>(i * 7), 200, 255);
+            SDL_SetTextureAlphaMod(tex, 230);
+            const SDL_FRect dst{x, y, side, side};
+            SDL_RenderCopyF(sdl, tex, nullptr, &dst);
+        }
+        SDL_RenderPresent(sdl);
+        ++frames;
+    }
+    const double seconds = Seconds(Clock::now() - t0) / static_cast<double>(frames);
+    state.counters["quads"] = like.drawCalls;
+    state.counters["frame_ratio_to_floor"] = like.frameSeconds / seconds;
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+void BM_FloorBareQuadsLikeGame(benchmark::State& state) { BareQuads(state, g_game); }
+void BM_FloorBareQuadsLikeSummary(benchmark::State& state) { BareQuads(state, g_summary); }
+BENCHMARK(BM_FloorBareQuadsLikeGame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_FloorBareQuadsLikeSummary)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+double g_hubCpu = 0;
+
+// The hub with nothing moving but its countdown, in the real frame loop for 10 s.
+void BM_IdleHubCpu(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    engine::Log::SetPrinting(false);
+    WindowGame game(true, false);
+    for (auto _ : state) {
+        engine::RealFramePacer pacer;
+        const int64_t presents0 = game.Window().Presents();
+        const double cpu0 = CpuSeconds();
+        const auto t0 = Clock::now();
+        while (Seconds(Clock::now() - t0) < 10.0 && game.Window().PumpEvents(game.App().Input()))
+            game.App().Frame(pacer.NextFrameDelta(*game.App().Context().time));
+        const double wall = Seconds(Clock::now() - t0);
+        g_hubCpu = (CpuSeconds() - cpu0) / wall;
+        state.counters["cpu_percent"] = 100 * g_hubCpu;
+        state.counters["presents_per_s"] = static_cast<double>(game.Window().Presents() - presents0) / wall;
+    }
+    engine::Log::SetPrinting(true);
+}
+BENCHMARK(BM_IdleHubCpu)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The floor: a bare loop clearing and presenting every frame with vsync, for 10 s.
+void BM_FloorIdleBareVsyncLoop(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight, 0);
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    for (auto _ : state) {
+        const double cpu0 = CpuSeconds();
+        const auto t0 = Clock::now();
+        int64_t presents = 0;
+        while (Seconds(Clock::now() - t0) < 10.0) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {}
+            SDL_SetRenderDrawColor(sdl, 20, 16, 60, 255);
+            SDL_RenderClear(sdl);
+            SDL_RenderPresent(sdl);
+            ++presents;
+        }
+        const double wall = Seconds(Clock::now() - t0);
+        const double cpu = (CpuSeconds() - cpu0) / wall;
+        state.counters["cpu_percent"] = 100 * cpu;
+        state.counters["presents_per_s"] = static_cast<double>(presents) / wall;
+        state.counters["hub_cpu_ratio_to_floor"] = cpu > 0 ? g_hubCpu / cpu : 0;
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(BM_FloorIdleBareVsyncLoop)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The window's frames: an unchanged frame is not drawn again, what an opaque full-screen
+// picture covers is left out, an unchanged background under a translucent shade is shown
+// from one kept picture, and a text whose colour moves is not rasterized again; each
+// drawn frame looks exactly like a plain full draw of the same scene.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+
+namespace {
+
+using engine::Color;
+using engine::Node;
+
+class RendererFrameTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 270, kH = 480;
+
+    void SetUp() override {
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        _sdl = SDL_CreateSoftwareRenderer(_surface);
+        ASSERT_NE(_sdl, nullptr);
+        scene.viewport.pixelRect = {0, 0, kW, kH};
+        renderer = std::make_unique<engine::Renderer>(_sdl, "");
+    }
+    void TearDown() override {
+        renderer.reset();
+        SDL_DestroyRenderer(_sdl);
+        SDL_FreeSurface(_surface);
+    }
+
+    engine::Image* Box(const char* name, float x, float y, float w, float h, Color color) {
+        Node* n = scene.Canvas()->AddChild(name);
+        n->SetAnchors({0, 0}, {0, 0});
+        n->rect.pivot = {0, 0};
+        n->rect.anchoredPosition = {x, y};
+        n->rect.sizeDelta = {w, h};
+        auto* img = n->AddComponent<engine::Image>();
+        img->color = color;
+        return img;
+    }
+    engine::Image* FullScreen(const char* name, Color color) {
+        Node* n = scene.Canvas()->AddChild(name);
+        n->Stretch();
+        auto* img = n->AddComponent<engine::Image>();
+        img->color = color;
+        return img;
+    }
+    engine::Text* Label(const char* name, const char* text, Color color) {
+        Node* n = scene.Canvas()->AddChild(name);
+        n->SetAnchors({0, 0}, {0, 0});
+        n->rect.pivot = {0, 0};
+        n->rect.anchoredPosition = {100, 900};
+        n->rect.sizeDelta = {600, 200};
+        auto* t = n->AddComponent<engine::Text>();
+        t->text = text;
+        t->fontSize = 80;
+        t->color = color;
+        return t;
+    }
+    std::vector<Uint32> Pixels() const {
+        SDL_RenderFlush(_sdl);
+        const auto* p = static_cast<const Uint32*>(_surface->pixels);
+        return std::vector<Uint32>(p, p + kW * kH);
+    }
+    // What a plain full draw of the scene shows, with a renderer of its own.
+    std::vector<Uint32> Reference(Color background) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(s);
+        SDL_SetRenderDrawColor(sdl, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+        SDL_RenderClear(sdl);
+        {
+            engine::Renderer plain(sdl, "");
+            plain.Draw(scene);
+            SDL_RenderFlush(sdl);
+        }
+        const auto* p = static_cast<const Uint32*>(s->pixels);
+        std::vector<Uint32> out(p, p + kW * kH);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(s);
+        return out;
+    }
+    static Uint8 ToByte(float v) { return static_cast<Uint8>(v * 255.f + 0.5f); }
+
+    engine::Scene scene;
+    std::unique_ptr<engine::Renderer> renderer;
+
+private:
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _sdl = nullptr;
+};
+
+const Color kBars = Color::Black();
+
+TEST_F(RendererFrameTest, AnUnchangedFrameIsNotDrawnAgainAndAColourChangeIs) {
+    FullScreen("Background", Color::Rgb(0x1c1450));
+    auto* box = Box("Box", 100, 100, 300, 300, Color::Rgb(0xff0000));
+    engine::Text* label = Label("Label", "49", Color::Rgb(0xffffff));
+    EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_FALSE(renderer->DrawFrame(scene, kBars));
+    EXPECT_FALSE(renderer->DrawFrame(scene, kBars));
+
+    box->color = Color::Rgb(0x00ff00);
+    EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(Pixels(), Reference(kBars));
+
+    // A blinking number: its colour changes, its picture is the one already made.
+    for (Uint32 rgb : {0xffd000u, 0x33aaffu, 0xffffffu}) {
+        label->color = Color::Rgb(rgb);
+        EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+        EXPECT_EQ(renderer->LastFrame().rasterized, 0);
+        EXPECT_EQ(Pixels(), Reference(kBars));
+    }
+
+    // Moving a box is a change; an exposed window draws even when nothing changed.
+    box->GetNode()->rect.anchoredPosition.x += 10;
+    scene.UpdateLayout();
+    EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+    renderer->Invalidate();
+    EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+}
+
+TEST_F(RendererFrameTest, WhatAnOpaqueFullScreenPanelCoversIsNotDrawn) {
+    FullScreen("Hub", Color::Rgb(0x1c1450));
+    for (int i = 0; i < 10; ++i) Box("Item", 50.f + i * 90, 300, 80, 80, Color::Rgb(0xffcc00));
+    FullScreen("Game", Color::Rgb(0x2a1f70));
+    Box("Cell", 400, 400, 200, 200, Color::Rgb(0xffffff));
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(renderer->LastFrame().culled, 11);
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 2);
+    EXPECT_EQ(Pixels(), Reference(kBars));
+}
+
+TEST_F(RendererFrameTest, AStillBackgroundUnderAShadeIsKeptAsOnePicture) {
+    FullScreen("Hub", Color::Rgb(0x1c1450));
+    for (int i = 0; i < 10; ++i) Box("Item", 50.f + i * 90, 300, 80, 80, Color::Rgb(0xffcc00));
+    FullScreen("Shade", Color{0, 0, 0, 0.6f});
+    auto* window = Box("Window", 140, 500, 800, 900, Color::Rgb(0x43349c));
+
+    // Drawn in full while the background is new, kept once it stayed the same two frames.
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(renderer->LastFrame().fromLayer, 0);
+    for (Uint32 rgb : {0x5544aau, 0x6655bbu, 0x7766ccu}) {
+        window->color = Color::Rgb(rgb);
+        ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+        EXPECT_EQ(Pixels(), Reference(kBars));
+    }
+    EXPECT_EQ(renderer->LastFrame().fromLayer, 11);
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 3);  // the kept picture, the shade, the window
+
+    // A change under the shade is drawn again in full, and the new background kept after.
+    scene.Canvas()->Child(1)->GetComponent<engine::Image>()->color = Color::Rgb(0x00ff00);
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(renderer->LastFrame().fromLayer, 0);
+    EXPECT_EQ(Pixels(), Reference(kBars));
+    window->color = Color::Rgb(0x112233);
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(renderer->LastFrame().fromLayer, 11);
+    EXPECT_EQ(Pixels(), Reference(kBars));
+}
+
+}  // namespace
