@@ -2,11 +2,13 @@
 
 #include "game/bingo/BingoGamePanel.h"
 #include "game/hub/MainPanel.h"
+#include "panels/dailyreward/DailyRewardPanel.h"
 #include "panels/debugads/DebugInterstitialAdPanel.h"
 #include "panels/debugads/DebugRewardedAdPanel.h"
 #include "panels/doublereward/DoubleRewardPanel.h"
 #include "panels/luckywheel/LuckyWheelPanel.h"
 #include "panels/loading/LoadingPanel.h"
+#include "panels/missions/MissionsPanel.h"
 #include "panels/moretickets/GetMoreTicketsPanel.h"
 #include "panels/rewardssummary/RewardsSummaryPanel.h"
 #include "panels/singlereward/SingleRewardPanel.h"
@@ -60,6 +62,8 @@ std::vector<UIPanelData> BuildPanelRegistry() {
     rows.push_back({UIPanelID::GiveawayRules, true, &GiveawayRulesPanel::Template});
     rows.push_back({UIPanelID::GiveawayNotEnough, true, &GiveawayNotEnoughPanel::Template});
     rows.push_back({UIPanelID::Delivery, true, &DeliveryPanel::Template});
+    rows.push_back({UIPanelID::DailyReward, true, &DailyRewardPanel::Template});
+    rows.push_back({UIPanelID::Missions, true, &MissionsPanel::Template});
     return rows;
 }
 

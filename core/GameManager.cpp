@@ -31,7 +31,6 @@ namespace {
 constexpr int kFreeTicketsPerDay = 20;
 constexpr int kNewPlayerTickets = 8;
 constexpr double kFreeTicketsResetDays = 1;
-constexpr double kMissionsResetHours = 10;
 
 engine::DateTime Now() { return engine::Ctx().clock->Now(); }
 
@@ -116,7 +115,7 @@ void GameManager::StartNewPlayer() {
     GameData.IsMusicOn = true;
     GameData.UserLastDay = Now();
     GameData.NextResetFreeTicketsCounter = Now().AddDays(kFreeTicketsResetDays);
-    GameData.NextResetMissions = Now().AddHours(kMissionsResetHours);
+    GameData.NextResetMissions = Now().AddHours(MISSIONS_RESET_HOURS);
     GameData.NextFreeTicketsCounter = Now();
     GameData.BingoTickets = kNewPlayerTickets;
     GameData.CashoutTasksDays = 1;
@@ -209,7 +208,7 @@ void GameManager::OnLoadingEnd() {
         SaveGameData();
     }
     if (Now() >= GameData.NextResetMissions) {
-        GameData.NextResetMissions = Now().AddHours(kMissionsResetHours);
+        GameData.NextResetMissions = Now().AddHours(MISSIONS_RESET_HOURS);
         GameData.TotalLuckyWheelCount = 0;
         GameData.TotalLuckySpinCount = 0;
         GameData.TotalBingoCount = 0;

@@ -25,6 +25,8 @@ public:
     static constexpr const char* GAME_DATA_UNREADABLE_KEY = "game_data_unreadable";
     // The most tickets a player can hold.
     static constexpr int MAX_BINGO_TICKETS = 1000000;
+    // The mission counters start over this long after their last reset.
+    static constexpr double MISSIONS_RESET_HOURS = 10;
 
     // The shared instance: the latest one created, cleared when it is destroyed.
     static GameManager* Instance;
