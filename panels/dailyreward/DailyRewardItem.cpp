@@ -2,11 +2,11 @@
 
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelKit.h"
 #include "core/ui/Palette.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/LocalizedText.h"
-#include "game/guide/PopupKit.h"
 #include "panels/dailyreward/DailyRewardPanel.h"
 
 namespace bingo {
@@ -30,7 +30,7 @@ DailyRewardItem* DailyRewardItem::Create(engine::Node* parent, const std::string
     root->rect.anchoredPosition = position;
     root->SetSize(size);
 
-    engine::Image* background = PopupKit::Picture(root, "Background", "", {0, 0}, size);
+    engine::Image* background = kit::Picture(root, "Background", "", {0, 0}, size);
     background->GetNode()->Stretch();
     background->preserveAspect = false;
     background->raycastTarget = true;  // the whole day takes the tap
@@ -43,20 +43,19 @@ DailyRewardItem* DailyRewardItem::Create(engine::Node* parent, const std::string
     const float iconSize = wide ? h * 0.56f : size.x * 0.56f;
 
     engine::Text* title =
-        PopupKit::Label(root, "Title", kDayKey, {0, h / 2 - 42}, {size.x - 30, 60}, 42, Palette::TextLight, true);
+        kit::Label(root, "Title", kDayKey, {0, h / 2 - 42}, {size.x - 30, 60}, 42, Palette::TextLight, true);
     title->wrap = false;
-    title->outlineWidth = 3;
-    title->outlineColor = Palette::TextOutline;
+    kit::Outline(title, 3);
     engine::Image* light =
-        PopupKit::Picture(root, "LightRoot", "art/loading_rays.svg", prizeAt, {iconSize * 1.6f, iconSize * 1.6f});
-    engine::Image* icon = PopupKit::Picture(root, "Icon", "art/coin_stack.svg", prizeAt, {iconSize, iconSize});
+        kit::Picture(root, "LightRoot", "art/loading_rays.svg", prizeAt, {iconSize * 1.6f, iconSize * 1.6f});
+    engine::Image* icon = kit::Picture(root, "Icon", "art/coin_stack.svg", prizeAt, {iconSize, iconSize});
     engine::Text* value =
-        PopupKit::Label(root, "RewardValue", "", valueAt, valueSize, wide ? 84 : 58, Palette::TextLight, true);
+        kit::Label(root, "RewardValue", "", valueAt, valueSize, wide ? 84 : 58, Palette::TextLight, true);
     value->wrap = false;
     value->outlineWidth = 4;
     const engine::Vec2 markAt = wide ? engine::Vec2{size.x / 2 - 70, -h / 2 + 70}
                                      : engine::Vec2{size.x / 2 - 50, h / 2 - 140};
-    engine::Image* mark = PopupKit::Picture(root, "ClaimedIcon", "art/ad_play.svg", markAt, {90, 90});
+    engine::Image* mark = kit::Picture(root, "ClaimedIcon", "art/ad_play.svg", markAt, {90, 90});
 
     auto* item = root->AddComponent<DailyRewardItem>();
     item->Title = title;

@@ -10,6 +10,7 @@
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelKit.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "engine/Clock.h"
@@ -17,7 +18,6 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
-#include "game/guide/PopupKit.h"
 
 namespace bingo {
 
@@ -51,15 +51,11 @@ DailyRewardDesign DailyRewardPanel::LoadDesignData(const std::string& assetsDir)
 UIBasePanel* DailyRewardPanel::Template(engine::Node* root) {
     const DailyRewardDesign design = LoadDesignData(engine::Ctx().assetsDir);
 
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, kWindowSize);
-    engine::Text* title =
-        PopupKit::Label(window, "Title", "DailyReward.title", {0, 540}, {600, 100}, 68, Palette::Gold, true);
-    title->wrap = false;
-    title->outlineWidth = 5;
-    title->outlineColor = Palette::TextOutline;
+    kit::Popup popup(root, {.size = kWindowSize, .title = "DailyReward.title", .titleDrop = 80, .titleSize = {600, 100}});
+    engine::Node* window = popup.window;
+    popup.title->wrap = false;
     engine::Text* hint =
-        PopupKit::Label(window, "Hint", "DailyReward.hint", {0, 465}, {800, 50}, 34, Palette::TextMuted);
+        kit::Label(window, "Hint", "DailyReward.hint", {0, 465}, {800, 50}, 34, Palette::TextMuted);
     hint->wrap = false;
 
     // Every day but the last in rows of three; the last, the big one, across the window.
@@ -80,11 +76,7 @@ UIBasePanel* DailyRewardPanel::Template(engine::Node* root) {
         const engine::Vec2 at{(column - (kColumns - 1) / 2.f) * kDayStep.x, kFirstRowY - row * kDayStep.y};
         items.push_back(DailyRewardItem::Create(days, name, at, kDaySize, false));
     }
-    engine::Button* close = PopupKit::CloseButton(window);
-
-    auto* panel = root->AddComponent<DailyRewardPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
+    auto* panel = popup.Finish<DailyRewardPanel>();
     panel->IconAd = "art/ad_play.svg";
     panel->IconClaimed = "art/check.svg";
     panel->CashOutTimerHiddable = {hint->GetNode()};

@@ -2,11 +2,11 @@
 
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelKit.h"
 #include "core/ui/Palette.h"
 #include "engine/Context.h"
 #include "engine/LocalizedText.h"
 #include "engine/PrefsStore.h"
-#include "game/guide/PopupKit.h"
 
 namespace bingo {
 
@@ -25,24 +25,19 @@ engine::LocalizedText* Localized(engine::Text* text) {
 MissionTaskItem* MissionTaskItem::Create(engine::Node* parent, const std::string& name) {
     engine::Node* row = parent->AddChild(name);
     row->SetSize(kRowSize);
-    auto* plate = row->AddComponent<engine::Image>();
-    plate->color = Palette::PanelLight;
-    plate->cornerRadius = 40;
-    plate->outlineWidth = 4;
-    plate->outlineColor = Palette::PanelBorder;
+    kit::AddPlate(row, Palette::PanelLight, 40)->raycastTarget = true;  // drags on a row scroll the list
 
-    engine::Image* icon = PopupKit::Picture(row, "Icon", "", {-315, 0}, {120, 120});
-    engine::Text* title = PopupKit::Label(row, "Title", "", {-50, 36}, {400, 96}, 38, Palette::TextLight, true);
+    engine::Image* icon = kit::Picture(row, "Icon", "", {-315, 0}, {120, 120});
+    engine::Text* title = kit::Label(row, "Title", "", {-50, 36}, {400, 96}, 38, Palette::TextLight, true);
     title->alignment = engine::TextAlign::Left;
     title->GetNode()->AddComponent<engine::LocalizedText>();
-    engine::Image* rewardIcon = PopupKit::Picture(row, "RewardIcon", "", {-215, -50}, {64, 64});
-    engine::Text* reward = PopupKit::Label(row, "RewardValue", "", {-50, -50}, {240, 64}, 46, Palette::Gold, true);
+    engine::Image* rewardIcon = kit::Picture(row, "RewardIcon", "", {-215, -50}, {64, 64});
+    engine::Text* reward = kit::Label(row, "RewardValue", "", {-50, -50}, {240, 64}, 46, Palette::Gold, true);
     reward->alignment = engine::TextAlign::Left;
     reward->wrap = false;
-    reward->outlineWidth = 3;
-    reward->outlineColor = Palette::TextOutline;
+    kit::Outline(reward, 3);
 
-    engine::Button* claim = PopupKit::Button(row, "ClaimButton", kClaimKey, {275, 0}, {200, 110}, Palette::Accent);
+    engine::Button* claim = kit::Button(row, "ClaimButton", kClaimKey, {275, 0}, {200, 110}, Palette::Accent);
     engine::Node* label = claim->GetNode()->Find("Text");
     label->SetName("ProgressValue");
 

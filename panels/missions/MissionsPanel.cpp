@@ -3,13 +3,13 @@
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelKit.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/LocalizedText.h"
 #include "engine/Log.h"
-#include "game/guide/PopupKit.h"
 
 namespace bingo {
 
@@ -24,11 +24,10 @@ constexpr const char* kTimeSpanPattern = "hh\\:mm\\:ss";
 engine::DateTime Now() { return engine::Ctx().clock->Now(); }
 
 engine::Node* AddHeading(engine::Node* content, const char* name, const std::string& key) {
-    engine::Text* heading = PopupKit::Label(content, name, key, {0, 0}, {kListWidth, 64}, 40, Palette::Gold, true);
+    engine::Text* heading = kit::Label(content, name, key, {0, 0}, {kListWidth, 64}, 40, Palette::Gold, true);
     heading->alignment = engine::TextAlign::Left;
     heading->wrap = false;
-    heading->outlineWidth = 3;
-    heading->outlineColor = Palette::TextOutline;
+    kit::Outline(heading, 3);
     return heading->GetNode();
 }
 
@@ -44,15 +43,11 @@ engine::Node* AddList(engine::Node* content, const char* name) {
 }  // namespace
 
 UIBasePanel* MissionsPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, kWindowSize);
-    engine::Text* title =
-        PopupKit::Label(window, "Title", "Missions.title", {0, 660}, {600, 100}, 68, Palette::Gold, true);
-    title->wrap = false;
-    title->outlineWidth = 5;
-    title->outlineColor = Palette::TextOutline;
+    kit::Popup popup(root, {.size = kWindowSize, .title = "Missions.title", .titleDrop = 80, .titleSize = {600, 100}});
+    engine::Node* window = popup.window;
+    popup.title->wrap = false;
     engine::Text* timer =
-        PopupKit::Label(window, "ResetTimerText", "Missions.reset_in", {0, 575}, {760, 56}, 40, Palette::TextLight, true);
+        kit::Label(window, "ResetTimerText", "Missions.reset_in", {0, 575}, {760, 56}, 40, Palette::TextLight, true);
     timer->wrap = false;
 
     engine::Node* scrollNode = window->AddChild("ScrollRect");
@@ -80,11 +75,7 @@ UIBasePanel* MissionsPanel::Template(engine::Node* root) {
     engine::Node* bingo = AddList(content, "BingoMissionContentRoot");
     AddHeading(content, "ExtraMissionsTitle", "Missions.extra_missions");
     engine::Node* extra = AddList(content, "ExtraMissionContentRoot");
-    engine::Button* close = PopupKit::CloseButton(window);
-
-    auto* panel = root->AddComponent<MissionsPanel>();
-    panel->WindowRoot = window;
-    panel->CloseButton = close;
+    auto* panel = popup.Finish<MissionsPanel>();
     panel->ScrollRect = scroll;
     panel->MissionTaskPrefab = &MissionTaskItem::Create;
     panel->BingoMissionContentRoot = bingo;
