@@ -179,6 +179,7 @@ TEST_P(MissionClaimPaysOnce, EveryWayThroughTheOfferPaysAtMostOnce) {
         {"claim then back", {"ClaimButton", "back"}, true, false},
         {"close then claim", {"CloseButton", "ClaimButton"}, false, false},
         {"back then claim", {"back", "ClaimButton"}, false, false},
+        {"back during the video", {"ClaimMoreButton", "back"}, false, true},
         {"video then back", {"ClaimMoreButton", "video", "back"}, false, true},
     };
     for (const Case& c : cases) {
