@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/Bootstrap.h"
+#include "app/Identity.h"
 #include "app/ResourcePaths.h"
 #include "engine/AdNetwork.h"
 #include "engine/Attribution.h"
@@ -78,7 +79,7 @@ GameApp::GameApp(Setup setup) : _impl(std::make_unique<Impl>()) {
     const ResourcePaths resources = LocateResources();
     c.assetsDir = resources.assets;
     c.soundsDir = resources.sounds;
-    c.dataDir = engine::ResolveDataDir(o.cliDataDir);
+    c.dataDir = engine::ResolveDataDir(o.cliDataDir, kDataFolderName);
     c.clock = m.setup.virtualClock ? static_cast<engine::IClock*>(m.setup.virtualClock) : &m.systemClock;
     c.time = &m.time;
     c.routines = &m.routines;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/Options.h"
+#include "app/Identity.h"
 #include "engine/PrefsStore.h"
 
 namespace bingo {
@@ -44,7 +45,7 @@ int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "bingo store: expected get or set\n";
         return 2;
     }
-    const std::string dir = engine::ResolveDataDir(o.cliDataDir);
+    const std::string dir = engine::ResolveDataDir(o.cliDataDir, kDataFolderName);
     engine::PrefsStore store(dir + "/prefs.sqlite3");
     if (p[0] == "get") {
         if (p.size() != 2) {

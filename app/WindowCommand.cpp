@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/GameApp.h"
+#include "app/Identity.h"
 #include "app/Options.h"
 #include "app/ResourcePaths.h"
 #include "engine/FramePacer.h"
@@ -47,6 +48,7 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
     int rc = 0;
     try {
         engine::Window::Options wo;
+        wo.title = kWindowTitle;
         wo.assetsDir = resources.assets;
         engine::Window window(wo);
         GameApp::Setup setup;

@@ -155,14 +155,14 @@ void PrefsStore::LogFailure(const char* what) const {
     Log::Error("Preferences store " + _path + ": " + what + ": " + sqlite3_errmsg(_db));
 }
 
-std::string ResolveDataDir(const std::string& cliDir) {
+std::string ResolveDataDir(const std::string& cliDir, const std::string& appFolder) {
     namespace fs = std::filesystem;
     fs::path dir;
     if (!cliDir.empty()) {
         dir = cliDir;
     } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
         // Relative values are not valid for this variable and are ignored.
-        dir = fs::path(xdg) / "bingo";
+        dir = fs::path(xdg) / appFolder;
     } else {
         const char* home = std::getenv("HOME");
         if (!home || !*home) {
@@ -170,7 +170,7 @@ std::string ResolveDataDir(const std::string& cliDir) {
             home = pw ? pw->pw_dir : nullptr;
         }
         if (!home || !*home) throw std::runtime_error("no data folder: neither HOME nor XDG_DATA_HOME is set");
-        dir = fs::path(home) / ".local" / "share" / "bingo";
+        dir = fs::path(home) / ".local" / "share" / appFolder;
     }
     std::error_code ec;
     fs::create_directories(dir, ec);

@@ -44,9 +44,9 @@ private:
     bool _inTransaction = false;
 };
 
-// The folder for saved data: `cliDir` when given (--data-dir), else $XDG_DATA_HOME/bingo,
-// else ~/.local/share/bingo. Created when missing; throws std::runtime_error when it
-// cannot be.
-std::string ResolveDataDir(const std::string& cliDir);
+// The folder for saved data: `cliDir` when given (--data-dir), else $XDG_DATA_HOME/APP,
+// else ~/.local/share/APP, where APP is `appFolder`. Created when missing; throws
+// std::runtime_error when it cannot be.
+std::string ResolveDataDir(const std::string& cliDir, const std::string& appFolder);
 
 }  // namespace engine

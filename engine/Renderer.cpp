@@ -505,8 +505,8 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
     if (color.a <= 0) return;
     Rect r = node.LocalRect();
     if (r.w <= 0 || r.h <= 0) return;
-    if (const auto* mat = node.GetComponent<Material>(); mat && mat->enabled && mat->shader == "GuideHole") {
-        DrawGuideHole(node, img, *mat, toScreenIn, alpha);
+    if (const auto* mat = node.GetComponent<Material>(); mat && mat->enabled && mat->shader == "HoleCover") {
+        DrawHoleCover(node, img, *mat, toScreenIn, alpha);
         return;
     }
     Vec2 natural;
@@ -571,7 +571,7 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
     }
 }
 
-void Renderer::DrawGuideHole(const Node& node, const Image& img, const Material& mat, const Affine& toScreenIn, float alpha) {
+void Renderer::DrawHoleCover(const Node& node, const Image& img, const Material& mat, const Affine& toScreenIn, float alpha) {
     Color color = img.color;
     color.a *= alpha;
     const Rect r = node.LocalRect();

@@ -1,5 +1,5 @@
 // Draws a scene's canvas onto an SDL renderer: SVG pictures rasterized at the size they
-// are shown, crisp texts, fills, fade groups, clipping masks and the guide's cover.
+// are shown, crisp texts, fills, fade groups, clipping masks and covers with a hole.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +35,7 @@ public:
         std::size_t maxTextureBytes = 256u << 20;       // and their pixel memory
         int maxTextureSide = 4096;                      // larger pictures are drawn scaled up
         float minTextShrink = 0.f;                      // shrink-to-fit stops at this part of the size (or 1 px)
-        float holeCornerFraction = 0.3f;                // guide hole corner radius / its shorter side
+        float holeCornerFraction = 0.3f;                // cover hole corner radius / its shorter side
     };
 
     // Counts of the last Draw, for benchmarks and diagnostics.
@@ -116,7 +116,7 @@ private:
     bool DrawLayer(std::size_t cover, Color background);
     void DrawNode(const Node& node, float parentAlpha, const Clip& clip);
     void DrawImage(const Node& node, const Image& image, const Affine& toScreen, float alpha);
-    void DrawGuideHole(const Node& node, const Image& image, const Material& material, const Affine& toScreen, float alpha);
+    void DrawHoleCover(const Node& node, const Image& image, const Material& material, const Affine& toScreen, float alpha);
     void DrawRawImage(const Node& node, const RawImage& image, const Affine& toScreen, float alpha);
     void DrawText(const Node& node, const Text& text, const Affine& toScreen, float alpha);
     void DrawBentText(const Node& node, const Text& text, const Affine& toScreen, float alpha, const std::string& key);

@@ -19,7 +19,7 @@ class Scene;
 class Window {
 public:
     struct Options {
-        std::string title = "Bingo";
+        std::string title;  // set by the app
         std::string assetsDir;
         float screenFraction = 0.9f;      // window height as a part of the usable display height
         Color barColor = Color::Black();  // letterbox bars

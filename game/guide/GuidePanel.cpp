@@ -58,7 +58,7 @@ UIBasePanel* GuidePanel::Template(Node* root) {
     auto* cover = mask->AddComponent<engine::Image>();
     cover->color = Palette::Shade;  // catches every touch outside the touch area
     auto* material = mask->AddComponent<engine::Material>();
-    material->shader = "GuideHole";
+    material->shader = "HoleCover";
     material->SetVector("_Center", {0, 0, 0, 0});
     material->SetFloat("_Width", 0);
     material->SetFloat("_Height", 0);

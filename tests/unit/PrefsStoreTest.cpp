@@ -182,7 +182,7 @@ TEST_F(PrefsStoreTest, AFileThatCannotBeAStoreIsRefused) {
 
 TEST_F(PrefsStoreTest, DataFolderFollowsTheCommandLineThenXdgThenHome) {
     const std::string cli = (_dir / "cli" / "nested").string();
-    EXPECT_EQ(engine::ResolveDataDir(cli), cli);
+    EXPECT_EQ(engine::ResolveDataDir(cli, "somegame"), cli);
     EXPECT_TRUE(fs::is_directory(cli));
 
     const std::string xdg = (_dir / "xdg").string();
@@ -190,16 +190,16 @@ TEST_F(PrefsStoreTest, DataFolderFollowsTheCommandLineThenXdgThenHome) {
     ScopedEnv homeEnv("HOME", home.c_str());
     {
         ScopedEnv xdgEnv("XDG_DATA_HOME", xdg.c_str());
-        EXPECT_EQ(engine::ResolveDataDir(""), xdg + "/bingo");
-        EXPECT_TRUE(fs::is_directory(xdg + "/bingo"));
+        EXPECT_EQ(engine::ResolveDataDir("", "somegame"), xdg + "/somegame");
+        EXPECT_TRUE(fs::is_directory(xdg + "/somegame"));
     }
     for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
         ScopedEnv xdgEnv("XDG_DATA_HOME", unusable);
-        EXPECT_EQ(engine::ResolveDataDir(""), home + "/.local/share/bingo");
+        EXPECT_EQ(engine::ResolveDataDir("", "somegame"), home + "/.local/share/somegame");
     }
-    EXPECT_TRUE(fs::is_directory(home + "/.local/share/bingo"));
+    EXPECT_TRUE(fs::is_directory(home + "/.local/share/somegame"));
 
     // A file where the folder should be cannot become a data folder.
     std::ofstream(_dir / "plainfile") << "x";
-    EXPECT_THROW(engine::ResolveDataDir((_dir / "plainfile").string()), std::runtime_error);
+    EXPECT_THROW(engine::ResolveDataDir((_dir / "plainfile").string(), "somegame"), std::runtime_error);
 }

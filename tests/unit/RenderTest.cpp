@@ -527,7 +527,7 @@ TEST_F(RenderTest, GuideCoverIsOpaqueExceptItsRoundedHole) {
     cover->Stretch();
     Solid(cover, Color::Black());
     auto* mat = cover->AddComponent<engine::Material>();
-    mat->shader = "GuideHole";
+    mat->shader = "HoleCover";
     mat->SetVector("_Center", {100, -200, 0, 0});
     mat->SetFloat("_Width", 400);
     mat->SetFloat("_Height", 200);

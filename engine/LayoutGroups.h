@@ -1,0 +1,84 @@
+// Automatic placement of children: rows, columns and grids, and fitters that size a
+// node to its content or to an aspect ratio.
+#pragma once
+#include <memory>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+struct Padding {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class LayoutGroup : public Component {
+public:
+    Padding padding;
+    TextAlign childAlignment = TextAlign::TopLeft;
+    // Lays out the active children now.
+    virtual void Rebuild() = 0;
+    // Size the children need (for content that grows with its list).
+    virtual Vec2 PreferredSize() const = 0;
+};
+
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+public:
+    float spacing = 0;
+    bool childControlWidth = false;
+    bool childControlHeight = false;
+    bool childForceExpandWidth = false;
+    bool childForceExpandHeight = false;
+};
+
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+public:
+    void Rebuild() override;
+    Vec2 PreferredSize() const override;
+    std::unique_ptr<Component> Clone(const CloneMap&) const override { return std::make_unique<HorizontalLayoutGroup>(*this); }
+};
+
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+public:
+    void Rebuild() override;
+    Vec2 PreferredSize() const override;
+    std::unique_ptr<Component> Clone(const CloneMap&) const override { return std::make_unique<VerticalLayoutGroup>(*this); }
+};
+
+class GridLayoutGroup : public LayoutGroup {
+public:
+    enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
+    enum class Axis { Horizontal, Vertical };
+    enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    Corner startCorner = Corner::UpperLeft;
+    Axis startAxis = Axis::Horizontal;
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 2;
+    void Rebuild() override;
+    Vec2 PreferredSize() const override;
+    std::unique_ptr<Component> Clone(const CloneMap&) const override { return std::make_unique<GridLayoutGroup>(*this); }
+};
+
+// Grows its node to the preferred size of its layout group (for list content).
+class ContentSizeFitter : public Component {
+public:
+    bool fitHorizontal = false;
+    bool fitVertical = true;
+    std::unique_ptr<Component> Clone(const CloneMap&) const override { return std::make_unique<ContentSizeFitter>(*this); }
+};
+
+class AspectRatioFitter : public Component {
+public:
+    enum class Mode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
+    Mode mode = Mode::FitInParent;
+    float aspectRatio = 1;  // width / height
+    void Apply();
+    std::unique_ptr<Component> Clone(const CloneMap&) const override { return std::make_unique<AspectRatioFitter>(*this); }
+};
+
+// Immediate layout of one subtree (layout groups and fitters), as a panel needs after
+// filling a list in the same frame.
+void ForceRebuildLayoutImmediate(Node* root);
+
+}  // namespace engine
