@@ -3,6 +3,8 @@
 // welcome gift.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GuideFixture.h"
 #include "engine/Log.h"
 
@@ -251,6 +253,16 @@ TEST_F(GuideTest, TheWelcomeGiftPaysFiftyOnceAndHandsOverToTheGuide) {
     EXPECT_FALSE(ui->IsPanelShowing(UIPanelID::GuideMasked)) << "the guide waits until the gift has closed";
     Frames(kFade);
     EXPECT_TRUE(ui->IsPanelShowing(UIPanelID::GuideMasked));
+}
+
+TEST_F(GuideTest, TheWelcomeGiftStopsAtTheTopOfTheCashRange) {
+    StartAndLoad();
+    game->GameData.IsTermsOuUseAccepted = true;
+    game->GameData.Cash = std::numeric_limits<int>::max() - 1;
+    ui->ShowPanel(UIPanelID::FirstTimeReward);
+    Frames(kFade);
+    EXPECT_TRUE(Tap("FirstTimeReward/ClaimButton"));
+    EXPECT_EQ(StoredData().Cash, std::numeric_limits<int>::max());
 }
 
 TEST_F(GuideTest, TheWelcomeGiftOfALockedBalanceShowsItsCloakedLook) {
