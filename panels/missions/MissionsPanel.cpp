@@ -3,6 +3,7 @@
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/PanelKit.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
@@ -116,7 +117,8 @@ void MissionsPanel::InitializeMissions() {
 void MissionsPanel::OnMissionItemClaimClicked(MissionTaskItem* item) {
     if (item->IsClaimed()) return;  // a second tap before the row turned
     const bingo::MissionData& mission = item->MissionData;
-    UIManager::Instance->ShowPanel(UIPanelID::DoubleReward, {mission.RewardID, mission.RewardValue, false});
+    UIManager::Instance->ShowPanel(UIPanelID::DoubleReward,
+                                   DoubleRewardArgs{mission.RewardID, mission.RewardValue, false}.ToArgs());
     // Marked as soon as the offer opens: closing the offer forfeits the reward.
     item->SetClaimed(true);
     item->UpdateItem();
