@@ -17,6 +17,9 @@
 #include "panels/giveaway/GiveawayNotEnoughPanel.h"
 #include "panels/giveaway/GiveawayPanel.h"
 #include "panels/giveaway/GiveawayRulesPanel.h"
+#include "panels/cashout/CashOutInfoPanel.h"
+#include "panels/cashout/CashOutPanel.h"
+#include "panels/cashouttasks/CashOutTasksPanel.h"
 #include "game/guide/GuideExtraRewardPanel.h"
 #include "game/guide/GuidePanel.h"
 #include "panels/firsttime/FirstTimeRewardPanel.h"
@@ -64,6 +67,9 @@ std::vector<UIPanelData> BuildPanelRegistry() {
     rows.push_back({UIPanelID::Delivery, true, &DeliveryPanel::Template});
     rows.push_back({UIPanelID::DailyReward, true, &DailyRewardPanel::Template});
     rows.push_back({UIPanelID::Missions, true, &MissionsPanel::Template});
+    rows.push_back({UIPanelID::CashOut, true, &CashOutPanel::Template});
+    rows.push_back({UIPanelID::CashOutInfo, true, &CashOutInfoPanel::Template});
+    rows.push_back({UIPanelID::CashOutTasks, true, &CashOutTasksPanel::Template});
     return rows;
 }
 

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <fstream>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "app/GameApp.h"
 #include "app/ResourcePaths.h"
+#include "core/GameManager.h"
 #include "core/ui/UIManager.h"
 #include "game/bingo/BingoGamePanel.h"
 #include "engine/Clock.h"
@@ -51,6 +53,20 @@ int ParseZone(const std::string& text) {
     int m = (text[4] - '0') * 10 + (text[5] - '0');
     if (h > 14 || m > 59) throw UsageError("bad zone '" + text + "'");
     return (text[0] == '-' ? -1 : 1) * (h * 60 + m);
+}
+
+// "Gold", "Cash", "Level", ... -> the reward kind of that name.
+std::optional<RewardID> RewardByName(const std::string& name) {
+    for (int i = 0; i < kRewardIDCount; ++i)
+        if (ToString(static_cast<RewardID>(i)) == name) return static_cast<RewardID>(i);
+    return std::nullopt;
+}
+
+std::optional<int> ParseAmount(const std::string& text) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+    return v;
 }
 
 bool IsTextNode(engine::Node* n, const std::string& expected) {
@@ -120,6 +136,13 @@ std::vector<ScenarioStep> ParseScenario(const std::string& text) {
             else if (what == "active" || what == "inactive" || what == "interactable" || what == "not-interactable")
                 s.args = {path, what};
             else fail("unknown condition '" + what + "'");
+        } else if (s.verb == "give") {
+            std::string kind, amount;
+            words >> kind >> amount;
+            if (kind.empty() || amount.empty() || !rest().empty()) fail("give needs a reward kind and an amount");
+            if (!RewardByName(kind)) fail("unknown reward kind '" + kind + "'");
+            if (!ParseAmount(amount)) fail("not a whole number: " + amount);
+            s.args = {kind, amount};
         } else if (s.verb == "restart" || s.verb == "daub" || s.verb == "back") {
             if (!rest().empty()) fail("takes no argument");
         } else {
@@ -323,6 +346,16 @@ bool ScenarioRunner::Execute(const ScenarioStep& step, std::string& failure) {
         _out.flush();
         return true;
     }
+    if (v == "give") {
+        GameManager* game = GameManager::Instance;
+        if (!game) {
+            failure = "no game running";
+            return false;
+        }
+        game->AddBalance(*RewardByName(step.args[0]), *ParseAmount(step.args[1]), true);
+        RunFrame();
+        return true;
+    }
     if (v == "daub") {
         return DaubAll(failure);
     }
@@ -370,7 +403,7 @@ int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, 
                "Steps: wait SECONDS | tap PATH | tap? PATH | type PATH TEXT | clock +DURATION | clock ISO-DATE |\n"
                "       zone +HH:MM | restart | expect PATH active|inactive|interactable|not-interactable |\n"
                "       expect PATH text TEXT | shot FILE.png | shot? PATH FILE.png | dump KEY | daub | back |\n"
-               "       scroll PATH STEPS\n";
+               "       scroll PATH STEPS | give KIND N\n";
         return 0;
     }
     if (o.positional.size() != 1) {
