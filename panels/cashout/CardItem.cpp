@@ -8,7 +8,7 @@
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/Localization.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 #include "panels/cashout/CashOutPanel.h"
 
 namespace bingo {
@@ -27,11 +27,10 @@ CardItem* CardItem::Create(engine::Node* parent, const std::string& name) {
     plate->outlineColor = Palette::Gold;
     root->AddComponent<engine::Button>();
 
-    engine::Image* payment = PopupKit::Picture(root, "PaymentIcon", "", {-165, 105}, {96, 96});
-    engine::Text* value = PopupKit::Label(root, "Value", "", {30, 70}, {330, 130}, 92, Palette::Gold, true);
+    engine::Image* payment = kit::Picture(root, "PaymentIcon", "", {-165, 105}, {96, 96});
+    engine::Text* value = kit::Label(root, "Value", "", {30, 70}, {330, 130}, 92, Palette::Gold, true);
     value->wrap = false;
-    value->outlineWidth = 5;
-    value->outlineColor = Palette::TextOutline;
+    kit::Outline(value, 5);
 
     engine::Node* priceBar = root->AddChild("PriceBar");
     priceBar->rect.anchoredPosition = {0, -95};
@@ -40,8 +39,8 @@ CardItem* CardItem::Create(engine::Node* parent, const std::string& name) {
     barPlate->color = Palette::BackgroundDeep;
     barPlate->cornerRadius = 30;
     barPlate->raycastTarget = false;
-    engine::Image* balanceIcon = PopupKit::Picture(priceBar, "BalanceIcon", "art/coin.svg", {-165, 0}, {70, 70});
-    engine::Text* price = PopupKit::Label(priceBar, "Price", "", {40, 0}, {320, 80}, 46, Palette::TextLight, true);
+    engine::Image* balanceIcon = kit::Picture(priceBar, "BalanceIcon", "art/coin.svg", {-165, 0}, {70, 70});
+    engine::Text* price = kit::Label(priceBar, "Price", "", {40, 0}, {320, 80}, 46, Palette::TextLight, true);
     price->wrap = false;
 
     engine::Node* overlay = root->AddChild("TimerOverlay");
@@ -50,11 +49,11 @@ CardItem* CardItem::Create(engine::Node* parent, const std::string& name) {
     shade->color = engine::Color{Palette::BackgroundDeep.r, Palette::BackgroundDeep.g, Palette::BackgroundDeep.b, 0.93f};
     shade->cornerRadius = 40;
     shade->raycastTarget = false;
-    PopupKit::Picture(overlay, "Lock", "art/lock.svg", {0, 92}, {96, 96});
+    kit::Picture(overlay, "Lock", "art/lock.svg", {0, 92}, {96, 96});
     engine::Text* caption =
-        PopupKit::Label(overlay, "Caption", "CashOut.card_resting", {0, 8}, {430, 56}, 38, Palette::TextMuted);
+        kit::Label(overlay, "Caption", "CashOut.card_resting", {0, 8}, {430, 56}, 38, Palette::TextMuted);
     caption->wrap = false;
-    engine::Text* timer = PopupKit::Label(overlay, "TimerText", "", {0, -80}, {430, 80}, 46, Palette::Gold, true);
+    engine::Text* timer = kit::Label(overlay, "TimerText", "", {0, -80}, {430, 80}, 46, Palette::Gold, true);
     timer->wrap = false;
     overlay->SetActive(false);
 

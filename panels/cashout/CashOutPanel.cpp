@@ -15,7 +15,7 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -89,7 +89,7 @@ engine::Image* MakeTab(Node* parent, const std::string& name, const std::string&
     plate->outlineWidth = 5;
     plate->outlineColor = Palette::TextOutline;
     tab->AddComponent<engine::Button>();
-    *text = PopupKit::Label(tab, (name + "Text").c_str(), key, {0, 2}, {kTabSize.x - 40, kTabSize.y - 20}, 46,
+    *text = kit::Label(tab, name + "Text", key, {0, 2}, {kTabSize.x - 40, kTabSize.y - 20}, 46,
                             Palette::TextLight, true);
     (*text)->wrap = false;
     return plate;
@@ -128,10 +128,9 @@ UIBasePanel* CashOutPanel::Template(Node* root) {
     infoImage->preserveAspect = true;
     auto* infoButton = info->AddComponent<engine::Button>();
 
-    engine::Text* title = PopupKit::Label(root, "Title", "", {0, kTopY}, {760, 110}, 70, Palette::Gold, true);
+    engine::Text* title = kit::Label(root, "Title", "", {0, kTopY}, {760, 110}, 70, Palette::Gold, true);
     title->wrap = false;
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
+    kit::Outline(title, 4);
     auto* titleKey = title->GetNode()->AddComponent<engine::LocalizedText>();
 
     Node* balancePlate = root->AddChild("BalancePlate");
@@ -141,7 +140,7 @@ UIBasePanel* CashOutPanel::Template(Node* root) {
     balanceImage->color = Palette::BackgroundDeep;
     balanceImage->cornerRadius = 48;
     balanceImage->raycastTarget = false;
-    engine::Text* balance = PopupKit::Label(balancePlate, "Balance", "", {0, 0}, {600, 80}, 50, Palette::TextLight, true);
+    engine::Text* balance = kit::Label(balancePlate, "Balance", "", {0, 0}, {600, 80}, 50, Palette::TextLight, true);
     balance->wrap = false;
 
     Node* tabs = root->AddChild("TabsRoot");
@@ -159,7 +158,7 @@ UIBasePanel* CashOutPanel::Template(Node* root) {
     tabsData.AmazonTabImage = MakeTab(tabs, "AmazonTab", "CashOut.tab_amazon", &tabsData.AmazonTabText);
 
     engine::Text* pickerCaption =
-        PopupKit::Label(root, "PickerCaption", "CashOut.choose_method", {0, kPickerCaptionY}, {900, 60}, 38,
+        kit::Label(root, "PickerCaption", "CashOut.choose_method", {0, kPickerCaptionY}, {900, 60}, 38,
                         Palette::TextMuted);
     pickerCaption->wrap = false;
     Node* picker = root->AddChild("PaySelectorContentRoot");
@@ -180,7 +179,7 @@ UIBasePanel* CashOutPanel::Template(Node* root) {
     tickerPlate->color = Palette::BackgroundDeep;
     tickerPlate->cornerRadius = 38;
     tickerPlate->raycastTarget = false;
-    engine::Text* tickerText = PopupKit::Label(ticker, "TickerText", "", {0, 0}, {920, 64}, 36, Palette::Gold);
+    engine::Text* tickerText = kit::Label(ticker, "TickerText", "", {0, 0}, {920, 64}, 36, Palette::Gold);
     tickerText->wrap = false;
 
     tabsData.CashOutTabRoot = MakeTabPage(root, "CashOutTabRoot", "CashOutContentRoot", &tabsData.CashOutContentRoot);

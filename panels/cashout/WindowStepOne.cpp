@@ -5,7 +5,7 @@
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
 #include "engine/Localization.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 #include "panels/cashout/CashOutPanel.h"
 
 namespace bingo {
@@ -27,10 +27,10 @@ engine::InputField* MakeField(Node* parent, const std::string& name, const std::
     plate->cornerRadius = 30;
     plate->outlineWidth = 5;
     plate->outlineColor = Palette::PanelBorder;
-    engine::Text* text = PopupKit::Label(n, "Text", "", {0, 0}, {760, 96}, 46, Palette::TextDark);
+    engine::Text* text = kit::Label(n, "Text", "", {0, 0}, {760, 96}, 46, Palette::TextDark);
     text->wrap = false;
     text->alignment = engine::TextAlign::Left;
-    engine::Text* placeholder = PopupKit::Label(n, "Placeholder", placeholderKey, {0, 0}, {760, 96}, 42, Palette::Disabled);
+    engine::Text* placeholder = kit::Label(n, "Placeholder", placeholderKey, {0, 0}, {760, 96}, 42, Palette::Disabled);
     placeholder->wrap = false;
     placeholder->alignment = engine::TextAlign::Left;
     auto* field = n->AddComponent<engine::InputField>();
@@ -48,25 +48,23 @@ WindowStepOne* WindowStepOne::Create(Node* parent, int nameLimit) {
     Node* shade = root->AddChild("Shade");
     shade->Stretch();
     shade->AddComponent<engine::Image>()->color = Palette::Shade;  // the cards below take no touch
-    Node* window = PopupKit::Window(root, "Window", {0, 0}, {960, 1400});
+    Node* window = kit::Window(root, "Window", {0, 0}, {960, 1400});
     engine::Text* title =
-        PopupKit::Label(window, "Title", "CashOut.step_one_title", {0, 600}, {800, 110}, 68, Palette::Gold, true);
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
-    engine::Image* indicator = PopupKit::Picture(window, "Indicator", "", {-280, 430}, {150, 150});
-    engine::Text* money = PopupKit::Label(window, "MoneyText", "", {90, 430}, {520, 150}, 110, Palette::Gold, true);
+        kit::Label(window, "Title", "CashOut.step_one_title", {0, 600}, {800, 110}, 68, Palette::Gold, true);
+    kit::Outline(title, 4);
+    engine::Image* indicator = kit::Picture(window, "Indicator", "", {-280, 430}, {150, 150});
+    engine::Text* money = kit::Label(window, "MoneyText", "", {90, 430}, {520, 150}, 110, Palette::Gold, true);
     money->wrap = false;
-    money->outlineWidth = 5;
-    money->outlineColor = Palette::TextOutline;
-    engine::Text* subtitle = PopupKit::Label(window, "Subtitle", "", {0, 250}, {860, 150}, 42, Palette::TextLight);
+    kit::Outline(money, 5);
+    engine::Text* subtitle = kit::Label(window, "Subtitle", "", {0, 250}, {860, 150}, 42, Palette::TextLight);
     auto* subtitleKey = subtitle->GetNode()->AddComponent<engine::LocalizedText>("CashOut.step_one_subtitle");
     engine::InputField* account = MakeField(window, "AccountNameField", "CashOut.account_name", 80, nameLimit);
     engine::InputField* confirm = MakeField(window, "ConfirmNameField", "CashOut.confirm_name", -80, nameLimit);
-    PopupKit::Label(window, "Note", "CashOut.step_one_note", {0, -290}, {860, 220}, 36, Palette::TextMuted);
+    kit::Label(window, "Note", "CashOut.step_one_note", {0, -290}, {860, 220}, 36, Palette::TextMuted);
     engine::Button* back =
-        PopupKit::Button(window, "BackButton", "CashOut.back", {-220, -560}, {360, 140}, Palette::PanelLight);
+        kit::Button(window, "BackButton", "CashOut.back", {-220, -560}, {360, 140}, Palette::PanelLight);
     engine::Button* redeem =
-        PopupKit::Button(window, "RedeemButton", "CashOut.redeem", {200, -560}, {420, 140}, Palette::Accent);
+        kit::Button(window, "RedeemButton", "CashOut.redeem", {200, -560}, {420, 140}, Palette::Accent);
 
     auto* step = root->AddComponent<WindowStepOne>();
     step->BackButton = back;

@@ -2,7 +2,7 @@
 
 #include "core/AudioManagerExtensions.h"
 #include "core/ui/Palette.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 #include "panels/cashout/CashOutPanel.h"
 
 namespace bingo {
@@ -15,16 +15,15 @@ WindowStepTwo* WindowStepTwo::Create(Node* parent) {
     Node* shade = root->AddChild("Shade");
     shade->Stretch();
     shade->AddComponent<engine::Image>()->color = Palette::Shade;
-    Node* window = PopupKit::Window(root, "Window", {0, 0}, {940, 1120});
+    Node* window = kit::Window(root, "Window", {0, 0}, {940, 1120});
     engine::Text* title =
-        PopupKit::Label(window, "Title", "CashOut.step_two_title", {0, 450}, {800, 110}, 68, Palette::Gold, true);
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
-    PopupKit::Picture(window, "Done", "art/check.svg", {0, 280}, {170, 170});
-    engine::Text* subtitle = PopupKit::Label(window, "Subtitle", "", {0, 50}, {840, 240}, 44, Palette::TextLight);
+        kit::Label(window, "Title", "CashOut.step_two_title", {0, 450}, {800, 110}, 68, Palette::Gold, true);
+    kit::Outline(title, 4);
+    kit::Picture(window, "Done", "art/check.svg", {0, 280}, {170, 170});
+    engine::Text* subtitle = kit::Label(window, "Subtitle", "", {0, 50}, {840, 240}, 44, Palette::TextLight);
     auto* subtitleKey = subtitle->GetNode()->AddComponent<engine::LocalizedText>("CashOut.step_two_subtitle");
-    PopupKit::Label(window, "Note", "CashOut.step_two_note", {0, -200}, {840, 200}, 36, Palette::TextMuted);
-    engine::Button* ok = PopupKit::Button(window, "OkButton", "common.ok", {0, -420}, {420, 140}, Palette::Accent);
+    kit::Label(window, "Note", "CashOut.step_two_note", {0, -200}, {840, 200}, 36, Palette::TextMuted);
+    engine::Button* ok = kit::Button(window, "OkButton", "common.ok", {0, -420}, {420, 140}, Palette::Accent);
 
     auto* step = root->AddComponent<WindowStepTwo>();
     step->OkButton = ok;

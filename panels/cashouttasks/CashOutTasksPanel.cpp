@@ -9,7 +9,7 @@
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
 #include "engine/Localization.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -22,10 +22,9 @@ constexpr float kTipDuration = 1;
 constexpr float kTaskBarWidth = 760;
 
 engine::Text* WindowTitle(Node* window, const std::string& key, float y) {
-    engine::Text* title = PopupKit::Label(window, "Title", key, {0, y}, {700, 110}, 66, Palette::Gold, true);
+    engine::Text* title = kit::Label(window, "Title", key, {0, y}, {700, 110}, 66, Palette::Gold, true);
     title->wrap = false;
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
+    kit::Outline(title, 4);
     return title;
 }
 
@@ -39,9 +38,9 @@ engine::Text* BalanceLine(Node* window, const std::string& name, const std::stri
     plate->color = Palette::BackgroundDeep;
     plate->cornerRadius = 65;
     plate->raycastTarget = false;
-    engine::Image* picture = PopupKit::Picture(line, iconName.c_str(), "art/cash.svg", {-270, 0}, {100, 100});
+    engine::Image* picture = kit::Picture(line, iconName, "art/cash.svg", {-270, 0}, {100, 100});
     if (icon) *icon = picture;
-    engine::Text* text = PopupKit::Label(line, name.c_str(), "", {50, 0}, {540, 110}, 80, Palette::TextLight, true);
+    engine::Text* text = kit::Label(line, name, "", {50, 0}, {540, 110}, 80, Palette::TextLight, true);
     text->wrap = false;
     return text;
 }
@@ -56,7 +55,7 @@ void ProgressTask(Node* window, const std::string& name, const std::string& capt
     plate->color = Palette::PanelLight;
     plate->cornerRadius = 36;
     plate->raycastTarget = false;
-    engine::Text* caption = PopupKit::Label(task, "Caption", captionKey, {0, 50}, {kTaskBarWidth, 70}, 44,
+    engine::Text* caption = kit::Label(task, "Caption", captionKey, {0, 50}, {kTaskBarWidth, 70}, 44,
                                             Palette::TextLight, true);
     caption->wrap = false;
     Node* bar = task->AddChild("Bar");
@@ -75,10 +74,9 @@ void ProgressTask(Node* window, const std::string& name, const std::string& capt
     image->fillMethod = engine::FillMethod::Horizontal;
     image->raycastTarget = false;
     engine::Text* progress =
-        PopupKit::Label(bar, (name + "ProgressText").c_str(), "", {0, 0}, {kTaskBarWidth - 40, 58}, 42, Palette::TextLight, true);
+        kit::Label(bar, name + "ProgressText", "", {0, 0}, {kTaskBarWidth - 40, 58}, 42, Palette::TextLight, true);
     progress->wrap = false;
-    progress->outlineWidth = 3;
-    progress->outlineColor = Palette::TextOutline;
+    kit::Outline(progress, 3);
     *text = progress;
     *fill = image;
 }
@@ -96,11 +94,11 @@ UIBasePanel* CashOutTasksPanel::Template(Node* root) {
     Node* background = root->AddChild("Background");
     background->Stretch();
     background->AddComponent<engine::Image>()->color = Palette::Background;  // swallows touches
-    engine::Image* light = PopupKit::Picture(root, "LightRoot", "art/loading_rays.svg", {0, 300}, {1100, 1100});
+    engine::Image* light = kit::Picture(root, "LightRoot", "art/loading_rays.svg", {0, 300}, {1100, 1100});
     light->color = {1, 1, 1, 0.35f};
 
     // From the balances' unlock level on: the videos and days tasks.
-    Node* normal = PopupKit::Window(root, "NormalWindowRoot", {0, -40}, {940, 1320});
+    Node* normal = kit::Window(root, "NormalWindowRoot", {0, -40}, {940, 1320});
     WindowTitle(normal, "CashOutTasks.title", 560);
     engine::Image* cashIcon = nullptr;
     engine::Text* balance = BalanceLine(normal, "BalanceText", "CashIcon", 400, &cashIcon);
@@ -110,13 +108,13 @@ UIBasePanel* CashOutTasksPanel::Template(Node* root) {
     engine::Text* daysText = nullptr;
     engine::Image* daysFill = nullptr;
     ProgressTask(normal, "DaysTasks", "CashOutTasks.days", -90, Palette::Cash, &daysText, &daysFill);
-    PopupKit::Label(normal, "Note", "CashOutTasks.note", {0, -290}, {840, 130}, 36, Palette::TextMuted);
+    kit::Label(normal, "Note", "CashOutTasks.note", {0, -290}, {840, 130}, 36, Palette::TextMuted);
     engine::Button* cashOut =
-        PopupKit::Button(normal, "CashOutButton", "CashOutTasks.cash_out", {0, -500}, {560, 160}, Palette::Accent);
-    engine::Button* close = PopupKit::CloseButton(normal);
+        kit::Button(normal, "CashOutButton", "CashOutTasks.cash_out", {0, -500}, {560, 160}, Palette::Accent);
+    engine::Button* close = kit::CloseButton(normal);
 
     // Below it: the level tasks.
-    Node* fake = PopupKit::Window(root, "FakeWindowRoot", {0, -30}, {980, 1560});
+    Node* fake = kit::Window(root, "FakeWindowRoot", {0, -30}, {980, 1560});
     WindowTitle(fake, "CashOutTasks.title_levels", 680);
     engine::Image* fakeIcon = nullptr;
     engine::Text* fakeBalance = BalanceLine(fake, "FakeBalanceText", "FakeBalanceIcon", 530, &fakeIcon);
@@ -127,8 +125,8 @@ UIBasePanel* CashOutTasksPanel::Template(Node* root) {
     list->spacing = 20;
     list->childAlignment = engine::TextAlign::Top;
     engine::Button* play =
-        PopupKit::Button(fake, "FakeCashOutButton", "CashOutTasks.play", {0, -620}, {600, 170}, Palette::Accent);
-    engine::Button* fakeClose = PopupKit::CloseButton(fake);
+        kit::Button(fake, "FakeCashOutButton", "CashOutTasks.play", {0, -620}, {600, 170}, Palette::Accent);
+    engine::Button* fakeClose = kit::CloseButton(fake);
     fakeClose->GetNode()->SetName("FakeCloseButton");
 
     auto* panel = root->AddComponent<CashOutTasksPanel>();

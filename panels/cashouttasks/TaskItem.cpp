@@ -9,7 +9,7 @@
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
 #include "engine/Localization.h"
-#include "game/guide/PopupKit.h"
+#include "core/ui/PanelKit.h"
 
 namespace bingo {
 
@@ -34,7 +34,7 @@ TaskItem* TaskItem::Create(Node* parent, const std::string& name) {
     plate->cornerRadius = 36;
     plate->raycastTarget = false;
 
-    engine::Text* title = PopupKit::Label(row, "FakeTaskTitle", "", {-125, 42}, {kBarWidth, 70}, 44, Palette::TextLight, true);
+    engine::Text* title = kit::Label(row, "FakeTaskTitle", "", {-125, 42}, {kBarWidth, 70}, 44, Palette::TextLight, true);
     title->wrap = false;
     title->alignment = engine::TextAlign::Left;
     Node* bar = row->AddChild("ProgressBar");
@@ -52,20 +52,19 @@ TaskItem* TaskItem::Create(Node* parent, const std::string& name) {
     fill->filled = true;
     fill->fillMethod = engine::FillMethod::Horizontal;
     fill->raycastTarget = false;
-    engine::Text* progress = PopupKit::Label(bar, "FakeTaskProgressText", "", {0, 0}, {kBarWidth - 40, 50}, 36,
+    engine::Text* progress = kit::Label(bar, "FakeTaskProgressText", "", {0, 0}, {kBarWidth - 40, 50}, 36,
                                             Palette::TextLight, true);
     progress->wrap = false;
-    progress->outlineWidth = 3;
-    progress->outlineColor = Palette::TextOutline;
+    kit::Outline(progress, 3);
 
     Node* giftNode = row->AddChild("GiftButton");
     giftNode->rect.anchoredPosition = {330, 22};
     giftNode->SetSize({150, 140});
     giftNode->AddComponent<engine::Image>()->color = {1, 1, 1, 0};  // catches the tap
     auto* giftButton = giftNode->AddComponent<engine::Button>();
-    engine::Image* gift = PopupKit::Picture(giftNode, "GiftImage", kGiftSprite, {0, 0}, {130, 130});
-    engine::Image* rewardIcon = PopupKit::Picture(row, "RewardIcon", "art/cash.svg", {262, -72}, {46, 46});
-    engine::Text* reward = PopupKit::Label(row, "RewardText", "", {350, -72}, {130, 52}, 36, Palette::Gold, true);
+    engine::Image* gift = kit::Picture(giftNode, "GiftImage", kGiftSprite, {0, 0}, {130, 130});
+    engine::Image* rewardIcon = kit::Picture(row, "RewardIcon", "art/cash.svg", {262, -72}, {46, 46});
+    engine::Text* reward = kit::Label(row, "RewardText", "", {350, -72}, {130, 52}, 36, Palette::Gold, true);
     reward->wrap = false;
     reward->alignment = engine::TextAlign::Left;
 
