@@ -403,6 +403,7 @@ void CashOutPanel::OnCashOutCardClicked(const CashOutData& data) {
 bool CashOutPanel::Redeem(const CashOutData& data) {
     GameManager* game = GameManager::Instance;
     if (!game || data.IsAmazon || data.Index < 0 || data.Index >= static_cast<int>(_allCards.size())) return false;
+    if (data.TargetCount < 0) return false;  // a price below nothing is a fault of the design data
     // A second confirmation of the same request finds the card resting or the coins gone.
     const std::optional<CardTimerData> timer = GetTimerData(data.Index);
     if (timer && timer->IsTimerEnabled && timer->EndTimer > engine::Ctx().clock->Now()) return false;

@@ -22,7 +22,7 @@ constexpr float kTipDuration = 1;
 constexpr float kTaskBarWidth = 760;
 
 engine::Text* WindowTitle(Node* window, const std::string& key, float y) {
-    engine::Text* title = kit::Label(window, "Title", key, {0, y}, {700, 110}, 66, Palette::Gold, true);
+    engine::Text* title = kit::Label(window, "Title", key, {0, y}, {600, 110}, 66, Palette::Gold, true);
     title->wrap = false;
     kit::Outline(title, 4);
     return title;
