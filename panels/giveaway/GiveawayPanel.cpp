@@ -197,7 +197,7 @@ void GiveawayPanel::OpenRandomReward() {
     const std::vector<BalanceConfig> prizes = RandomPrizes();
     if (prizes.empty()) return;
     UIManager::Instance->ShowPanel(UIPanelID::SingleReward,
-                                   {prizes.front().ID, 1, UIPanelID::Giveaway, RandomRewardMarker});
+                                   SingleRewardArgs{prizes.front().ID, 1, UIPanelID::Giveaway, true}.ToArgs());
 }
 
 void GiveawayPanel::DisableAspectRatioFitters() {

@@ -25,8 +25,6 @@ public:
     // Where a stored record that cannot be read is kept before the default replaces it.
     static constexpr const char* BubblesDataBackupKey = "bubbles_data_unreadable";
     static constexpr const char* LuckySpinDataBackupKey = "lucky_spin_data_unreadable";
-    // The fourth argument of the single-reward show that marks the opening prize.
-    static constexpr int RandomRewardMarker = 666;
 
     // One board entry: the prize of that item and whether it has been won.
     struct LuckySpinItemData {
