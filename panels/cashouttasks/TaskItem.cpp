@@ -9,6 +9,7 @@
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
 #include "engine/Localization.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/PanelKit.h"
 
 namespace bingo {
@@ -140,8 +141,10 @@ void TaskItem::Claim() {
     if (!game || IsClaimed() || game->GameData.Level < _data.TargetLevel) return;
     (_isCash ? game->GameData.CashRewardsCompleted : game->GameData.GoldRewardsCompleted).push_back(_index);
     game->SaveGameData();
-    UIManager::Instance->ShowPanel(UIPanelID::DoubleReward, {_isCash ? RewardID::Cash : RewardID::Gold,
-                                                             _data.RewardAmount, false, UIPanelID::CashOutTasks, false});
+    // Not the wheel's offer, and no interstitial around it.
+    UIManager::Instance->ShowPanel(
+        UIPanelID::DoubleReward,
+        DoubleRewardArgs{_isCash ? RewardID::Cash : RewardID::Gold, _data.RewardAmount, false, false}.ToArgs());
     UpdateData(_index, _isCash, _data);
 }
 
