@@ -53,6 +53,7 @@ struct GameApp::Impl {
     std::unique_ptr<engine::AttributionService> attribution;
     std::unique_ptr<engine::AdNetwork> ads;
     std::unique_ptr<Singletons> singletons;
+    std::unique_ptr<engine::OffscreenRenderer> shots;  // kept for the run's screenshots
     bool covered = false;  // a full-screen ad lies over the game
 
     // While an ad covers the screen the game is paused as a phone pauses an app: game
@@ -158,7 +159,8 @@ bool GameApp::SaveScreenshot(const std::string& path, int widthPx, int heightPx)
     engine::CanvasViewport saved = m.scene.viewport;
     std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-    bool ok = engine::RenderToPng(m.scene, path, widthPx, heightPx, m.ctx.assetsDir);
+    if (!m.shots) m.shots = std::make_unique<engine::OffscreenRenderer>(m.ctx.assetsDir);
+    bool ok = m.shots->SavePng(m.scene, path, widthPx, heightPx);
     m.scene.viewport = saved;
     return ok;
 }

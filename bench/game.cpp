@@ -128,6 +128,8 @@ void BM_FourCardGameFrame(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["games"] = static_cast<double>(games);
+    // Seconds of game played per second of the machine's time (60 frames a game second).
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(frames / 60.0, benchmark::Counter::kIsRate);
     engine::Log::SetPrinting(true);
 }
 BENCHMARK(BM_FourCardGameFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);

@@ -1,6 +1,6 @@
-// Cost of saving the player record: serialize a 56-field record, write it to the
-// preferences store and flush, against a bare write + fsync of the same bytes in the
-// same folder. Run from the folder to measure in (default: the current one), or set
+// Cost of saving the player record: serialize the real 56-field record, write it to the
+// preferences store and flush, against appending the same bytes to a plain file with
+// fdatasync in the same folder. Run from the folder to measure in (default: the current one), or set
 // BINGO_BENCH_DIR.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameData.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
 #include "engine/Json.h"
@@ -24,73 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Reward {
-    int RewardID = 0;
-    int Value = 0;
-    template <class V>
-    void Fields(V& v) {
-        v("RewardID", RewardID);
-        v("Value", Value);
-    }
-};
+// A new player's record as the game saved it after its first start.
+constexpr const char* kSavedRecord = R"({"IsTermsOuUseAccepted":true,"IsGuideCursorCash":false,"IsGuideCursorCoins":false,"IsGuideExtraReward":true,"GuideStep":2,"GiveawayRandomRewardStep":0,"IsCloaced":false,"IsSoundOn":true,"IsMusicOn":true,"IsRateUs":false,"IsFirstTimeRewarded":false,"CashoutTasksVideos":0,"CashoutTasksDays":1,"FreeTickets":20,"UserID":"","TotalRewardedAdViewed":0,"TotalInterstitialAdViewed":0,"UserLastDay":"2026-03-02T10:00:00+00:00","NextResetMissions":"2026-03-02T20:00:00+00:00","NextResetFreeTicketsCounter":"2026-03-03T10:00:00+00:00","NextFreeTicketsCounter":"2026-03-02T10:10:03.6833407+00:00","NextBallonGenerate":"2026-03-03T00:00:00+00:00","NextCashBallonGenerate":"2026-03-02T10:00:00+00:00","CurrentCashBallonToday":0,"BallonRewardDatas":[{"RewardID":6,"Value":1},{"RewardID":3,"Value":1},{"RewardID":0,"Value":1},{"RewardID":5,"Value":1},{"RewardID":8,"Value":1},{"RewardID":7,"Value":1},{"RewardID":2,"Value":1},{"RewardID":4,"Value":1},{"RewardID":9,"Value":1},{"RewardID":1,"Value":1}],"Level":0,"Gold":0,"Cash":0,"Keys":0,"BingoTickets":8,"TotalBingoCount":0,"TotalLuckyWheelCount":0,"TotalLuckySpinCount":0,"PiggyBankBalance":0,"IsAsyncAdsLoading":false,"SamsungPhoneFragment":0,"MACFragment":0,"TVFragment":0,"LVBagFragment":0,"IPadFragment":0,"DysonHairDryerFragment":0,"NintendoSwitchFragment":0,"PhilipsCoffeeMachineFragment":0,"GucciPerfumeFragment":0,"ChanelLipstickFragment":0,"CashoutTasksBingo":0,"GiveawayUnlockLevel":3,"BalanceUnlockLevel":5,"PiggyUnlockValue":2,"PiggyValue":0,"FCashRewards":[{"RewardAmount":50,"TargetLevel":1},{"RewardAmount":100,"TargetLevel":2},{"RewardAmount":150,"TargetLevel":3},{"RewardAmount":250,"TargetLevel":4}],"FGoldRewards":[{"RewardAmount":500,"TargetLevel":1},{"RewardAmount":1000,"TargetLevel":2},{"RewardAmount":1500,"TargetLevel":3},{"RewardAmount":2500,"TargetLevel":4}],"CashRewardsCompleted":[],"GoldRewardsCompleted":[],"UnlockedThemes":[0],"SelectedThemeID":0})";
 
-struct Task {
-    int RewardAmount = 0;
-    int TargetLevel = 0;
-    template <class V>
-    void Fields(V& v) {
-        v("RewardAmount", RewardAmount);
-        v("TargetLevel", TargetLevel);
-    }
-};
-
-// A stand-in with the shape of the player record: 56 fields of the same kinds, in the
-// same proportions (flags, counters, dates, short lists).
-struct PlayerRecord {
-    bool B1 = false, B2 = false, B3 = false, B4 = true;
-    int Step = 2, Giveaway = 0;
-    bool B5 = false, B6 = true, B7 = true, B8 = false, B9 = false;
-    int I1 = 3, I2 = 1, I3 = 20;
-    std::string UserID = "player-0001";
-    int I4 = 5, I5 = 7;
-    engine::DateTime D1, D2, D3, D4, D5, D6;
-    int I6 = 0;
-    std::vector<Reward> Ballons{{10, 50}, {11, 25}, {17, 1}};
-    int Level = 12, Gold = 48210, Cash = 1250, Keys = 2, Tickets = 8;
-    int T1 = 4, T2 = 2, T3 = 1, Piggy = 380;
-    bool B10 = false;
-    int F1 = 3, F2 = 0, F3 = 7, F4 = 1, F5 = 0, F6 = 2, F7 = 9, F8 = 0, F9 = 4, F10 = 1;
-    int C1 = 0, C2 = 5, C3 = 3, C4 = 1000, C5 = 40;
-    std::optional<std::vector<Task>> CashTasks = std::vector<Task>{{100, 5}, {500, 10}, {1000, 20}};
-    std::optional<std::vector<Task>> GoldTasks = std::vector<Task>{{5000, 5}, {20000, 15}};
-    std::vector<int> CashDone{0};
-    std::vector<int> GoldDone{0, 1};
-    std::vector<int> Themes{0, 2, 3};
-    int Theme = 2;
-
-    template <class V>
-    void Fields(V& v) {
-        v("B1", B1); v("B2", B2); v("B3", B3); v("B4", B4); v("Step", Step); v("Giveaway", Giveaway);
-        v("B5", B5); v("B6", B6); v("B7", B7); v("B8", B8); v("B9", B9); v("I1", I1); v("I2", I2);
-        v("I3", I3); v("UserID", UserID); v("I4", I4); v("I5", I5); v("D1", D1); v("D2", D2);
-        v("D3", D3); v("D4", D4); v("D5", D5); v("D6", D6); v("I6", I6); v("Ballons", Ballons);
-        v("Level", Level); v("Gold", Gold); v("Cash", Cash); v("Keys", Keys); v("Tickets", Tickets);
-        v("T1", T1); v("T2", T2); v("T3", T3); v("Piggy", Piggy); v("B10", B10); v("F1", F1);
-        v("F2", F2); v("F3", F3); v("F4", F4); v("F5", F5); v("F6", F6); v("F7", F7); v("F8", F8);
-        v("F9", F9); v("F10", F10); v("C1", C1); v("C2", C2); v("C3", C3); v("C4", C4); v("C5", C5);
-        v("CashTasks", CashTasks); v("GoldTasks", GoldTasks); v("CashDone", CashDone);
-        v("GoldDone", GoldDone); v("Themes", Themes); v("Theme", Theme);
-    }
-};
-
-PlayerRecord MakeRecord() {
+bingo::GameData MakeRecord() {
     engine::VirtualClock clock;
-    PlayerRecord r;
-    const engine::DateTime now = clock.Now().ToOffset(180).AddSeconds(0.25);
-    r.D1 = now;
-    r.D2 = now.AddHours(10);
-    r.D3 = now.AddDays(1);
-    r.D4 = r.D5 = r.D6 = now;
+    bingo::GameData r;
+    if (!engine::json::Read(kSavedRecord, r, clock)) throw std::runtime_error("the saved record does not read back");
+    r.Level = 12, r.Gold = 48210, r.Cash = 1250, r.Keys = 2;
     return r;
 }
 
@@ -103,7 +45,7 @@ fs::path BenchDir() {
 }
 
 void BM_SerializeOnly(benchmark::State& state) {
-    const PlayerRecord record = MakeRecord();
+    const bingo::GameData record = MakeRecord();
     for (auto _ : state) benchmark::DoNotOptimize(engine::json::Write(record));
 }
 BENCHMARK(BM_SerializeOnly);
@@ -111,7 +53,7 @@ BENCHMARK(BM_SerializeOnly);
 void BM_ReadOnly(benchmark::State& state) {
     const std::string text = engine::json::Write(MakeRecord());
     engine::VirtualClock clock;
-    PlayerRecord back;
+    bingo::GameData back;
     for (auto _ : state) benchmark::DoNotOptimize(engine::json::Read(text, back, clock));
     state.counters["bytes"] = static_cast<double>(text.size());
 }
@@ -122,7 +64,7 @@ void BM_FullSave(benchmark::State& state) {
     const fs::path dir = BenchDir();
     {
         engine::PrefsStore store((dir / "prefs.sqlite3").string());
-        PlayerRecord record = MakeRecord();
+        bingo::GameData record = MakeRecord();
         for (auto _ : state) {
             ++record.Gold;
             store.SetString("game_data", engine::json::Write(record));
@@ -134,23 +76,23 @@ void BM_FullSave(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSave)->UseRealTime();
 
-// The floor: the same bytes written over a plain file and synced to disk.
-void BM_BareWriteFsync(benchmark::State& state) {
+// The floor: the same bytes appended to a plain file and synced to disk (data only), as
+// a journal that never rewrites anything would.
+void BM_FloorAppendFdatasync(benchmark::State& state) {
     const fs::path dir = BenchDir();
     const std::string text = engine::json::Write(MakeRecord());
-    const std::string path = (dir / "game_data.json").string();
+    const std::string path = (dir / "game_data.journal").string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fsync(fd) != 0) {
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fdatasync(fd) != 0) {
             state.SkipWithError("write failed");
-            if (fd >= 0) ::close(fd);
             break;
         }
-        ::close(fd);
     }
+    if (fd >= 0) ::close(fd);
     state.counters["bytes"] = static_cast<double>(text.size());
     fs::remove_all(dir);
 }
-BENCHMARK(BM_BareWriteFsync)->UseRealTime();
+BENCHMARK(BM_FloorAppendFdatasync)->UseRealTime();
 
 }  // namespace

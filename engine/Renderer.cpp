@@ -867,6 +867,55 @@ SDL_Surface* RenderToSurface(Scene& scene, int widthPx, int heightPx, const std:
     return surface;
 }
 
+OffscreenRenderer::OffscreenRenderer(std::string assetsDir, Color background)
+    : _assetsDir(std::move(assetsDir)), _background(background) {}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    _renderer.reset();
+    if (_sdl) SDL_DestroyRenderer(_sdl);
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+bool OffscreenRenderer::SavePng(Scene& scene, const std::string& path, int widthPx, int heightPx) {
+    if (widthPx <= 0 || heightPx <= 0) throw std::invalid_argument("offscreen render needs a positive size");
+    if (!_surface || _surface->w != widthPx || _surface->h != heightPx) {
+        _renderer.reset();
+        if (_sdl) SDL_DestroyRenderer(_sdl);
+        if (_surface) SDL_FreeSurface(_surface);
+        _sdl = nullptr;
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!_surface) {
+            Log::Error(std::string("Offscreen surface could not be made: ") + SDL_GetError());
+            return false;
+        }
+        _sdl = SDL_CreateSoftwareRenderer(_surface);
+        if (!_sdl) {
+            Log::Error(std::string("Software renderer could not be made: ") + SDL_GetError());
+            SDL_FreeSurface(_surface);
+            _surface = nullptr;
+            return false;
+        }
+        _renderer = std::make_unique<Renderer>(_sdl, _assetsDir);
+    }
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_sdl, ToByte(_background.r), ToByte(_background.g), ToByte(_background.b), ToByte(_background.a));
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_RenderClear(_sdl);
+    const Rect saved = scene.viewport.pixelRect;
+    scene.viewport.pixelRect = FitCanvas(scene.viewport.canvasSize, widthPx, heightPx);
+    try {
+        _renderer->Draw(scene);
+        SDL_RenderFlush(_sdl);
+    } catch (...) {
+        scene.viewport.pixelRect = saved;
+        throw;
+    }
+    scene.viewport.pixelRect = saved;
+    const bool ok = IMG_SavePNG(_surface, path.c_str()) == 0;
+    if (!ok) Log::Error("Screenshot could not be written to " + path + ": " + IMG_GetError());
+    return ok;
+}
+
 bool RenderToPng(Scene& scene, const std::string& path, int widthPx, int heightPx, const std::string& assetsDir,
                  Color background) {
     SDL_Surface* surface = RenderToSurface(scene, widthPx, heightPx, assetsDir, background);

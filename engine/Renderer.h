@@ -162,6 +162,26 @@ Rect FitCanvas(Vec2 canvasSize, int width, int height);
 // null when it cannot be made.
 SDL_Surface* RenderToSurface(Scene& scene, int widthPx, int heightPx, const std::string& assetsDir,
                              Color background = Color::Black());
+// Draws a scene offscreen again and again, keeping its software renderer and the
+// rasterized pictures and texts between pictures (a scenario's screenshots).
+class OffscreenRenderer {
+public:
+    OffscreenRenderer(std::string assetsDir, Color background = Color::Black());
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+    // Draws the scene letterboxed into width x height pixels and writes it as a PNG;
+    // false (and a log line) when it fails.
+    bool SavePng(Scene& scene, const std::string& path, int widthPx, int heightPx);
+
+private:
+    std::string _assetsDir;
+    Color _background;
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _sdl = nullptr;
+    std::unique_ptr<Renderer> _renderer;
+};
+
 // The same, written to a PNG file; false (and a log line) when it fails.
 bool RenderToPng(Scene& scene, const std::string& path, int widthPx, int heightPx, const std::string& assetsDir,
                  Color background = Color::Black());
