@@ -94,9 +94,7 @@ void BingoCell::OnDestroy() { StopBlink(); }
 
 void BingoCell::UpdateCell(const BingoCellData& cellData) {
     engine::Log::Debug("Update Cell Start [" + std::string(ToString(cellData.RewardType)) + "]");
-    const bool wasMarked = _cellData.IsMarked;
     _cellData = cellData;
-    if (wasMarked) _cellData.IsMarked = true;
 
     const GameConfiguration* config = GameConfiguration::Instance;
     if (_cellData.IsChecked) {
@@ -172,13 +170,14 @@ void BingoCell::StopBlink() {
     _tween = {};
 }
 
+void BingoCell::PlayClickEffect() {
+    if (_animator) _animator->Play(CLICK_EFFECT_STATE);
+}
+
 void BingoCell::OnClick() {
     engine::Log::Debug(std::string("OnCellClicked is Null: ") + (OnCellClicked ? "False" : "True"));
     engine::Log::Debug("Cell Data: " + _cellData.ToString());
-    if (!_cellData.IsMarked || _cellData.IsChecked || _cellData.Locked != LockType::None) return;
-    Unmark();
-    if (_animator) _animator->Play(CLICK_EFFECT_STATE);
-    if (OnCellClicked) OnCellClicked(this, _cellData);
+    if (OnCellClicked) OnCellClicked(this);
 }
 
 }  // namespace bingo

@@ -1,5 +1,5 @@
 // One cell of a bingo card: shows its number, its reward icon, the blink of a drawn number
-// and the closed or lock picture once tapped; taps on a drawn cell go back to the game.
+// and the closed or lock picture once closed; every tap goes back to the game, which decides.
 #pragma once
 #include <functional>
 #include <string>
@@ -13,7 +13,7 @@ namespace bingo {
 class BingoCell : public engine::Component {
 public:
     using BingoCellData = BingoTypes::BingoCellData;
-    using OnCellClickedAction = std::function<void(BingoCell* cell, BingoCellData data)>;
+    using OnCellClickedAction = std::function<void(BingoCell* cell)>;
 
     // How the number blinks while it waits for its tap.
     static constexpr float BLINK_DURATION = 0.5f;
@@ -42,11 +42,15 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // Takes a new record and redraws; a cell already marked stays marked.
+    // Draws the cell's record: its number and reward while open, the closed or lock
+    // picture once closed.
     void UpdateCell(const BingoCellData& cellData);
     // The cell's number has been drawn: it blinks until tapped.
     void Mark();
     void Unmark();
+    // The squash of a tap that closed the cell.
+    void PlayClickEffect();
+    // The record last drawn.
     const BingoCellData& GetCellData() const { return _cellData; }
     bool IsBlinking() const { return _tween.IsActive(); }
 

@@ -17,7 +17,6 @@
 #include "core/ui/UIManager.h"
 #include "core/utils/AnimationCallback.h"
 #include "core/utils/ListUtils.h"
-#include "game/bingo/CardGenerator.h"
 #include "engine/Context.h"
 #include "engine/Json.h"
 #include "engine/Localization.h"
@@ -204,9 +203,8 @@ void BingoGamePanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args) {
             break;
         }
         case UIPanelID::GuideMasked: {
-            if (BingoCell* cell = _allTickets.empty() ? nullptr : GetBingoCell(0, 0, CARD_SIZE - 1))
-                TakeReward(cell, cell->GetCellData());
-            ++_clickBingoCardTime;
+            if (_round.DealtCardCount() > 0 && !_allTickets.empty()) TakeReward({0, 0, CARD_SIZE - 1});
+            _round.CountTap();
             if (Game()) Game()->GameData.GuideStep = GuideStep::Completed;
             _isPause = false;
             break;
@@ -218,13 +216,15 @@ void BingoGamePanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args) {
 // ------------------------------------------------------------------ the state machine
 
 void BingoGamePanel::UpdateGameState(BingoGameState state) {
+    const BingoGameState previous = _gameState;
     _gameState = state;
     engine::RoutineScheduler& routines = *engine::Ctx().routines;
     switch (state) {
         case BingoGameState::Unknow: {
             _isPause = true;
-            routines.Stop(_readyGoRoutine);
-            routines.Stop(_generateRoutine);
+            // A game-over sequence runs on when the summary starts another round: it lets
+            // the new round go once the summary is gone.
+            if (previous != BingoGameState::GameOver) routines.Stop(_roundRoutine);
             routines.Stop(_extraRewardRoutine);
             if (GameOverPanel) {
                 _gameOverTween.Kill();
@@ -236,13 +236,9 @@ void BingoGamePanel::UpdateGameState(BingoGameState state) {
         }
         case BingoGameState::Start: {
             ResetExtraReward();
+            _round = BingoRound();
             _allTickets.clear();
-            _hasShowBallNumbers.clear();
-            _allBingoCount.clear();
-            _bingoCount = 0;
-            _totalPiggyCash = 0;
             _currentBalancesTmp.clear();
-
             if (ReadyGoText) ReadyGoText->GetNode()->rect.localScale = {0, 0, 0};
             if (BallsLeftText) BallsLeftText->text = std::to_string(MAX_BALLS_COUNT);
 
@@ -254,45 +250,84 @@ void BingoGamePanel::UpdateGameState(BingoGameState state) {
                 Node* cell = GetBingoCell(0, 0, CARD_SIZE - 1)->GetNode();
                 Ui()->CellGuideRoot = cell->ChildCount() > 0 ? cell->Child(0) : cell;
             }
-
             engine::SoundPlayer* readyGo = Play(AudioID::ReadyGo);
             if (ReadyGoPanel) ReadyGoPanel->SetActive(true);
-            _readyGoRoutine = routines.Start(this, WaitReadyGoEnd(readyGo));
+            _roundRoutine = routines.Start(this, PlayRound(readyGo));
             StartIntroText();
-
-            if (GameManager* game = Game()) {
-                for (int i = 0; i < kRewardIDCount; ++i) {
-                    const auto id = static_cast<RewardID>(i);
-                    _currentBalancesTmp[id] = game->GetRewardValue(id);
-                }
-                game->UpdateBalances();
-            }
+            TakeBalancesSnapshot();
             break;
         }
-        case BingoGameState::Playing: {
-            if (ReadyGoPanel) ReadyGoPanel->SetActive(false);
-            routines.Stop(_generateRoutine);
-            _generateRoutine = routines.Start(this, GenerateNext(_isTutorial, _allBalls, false));
-            if (_isTutorial) {
-                _isPause = true;
-                ShowPanel(UIPanelID::GuideMasked);
-            } else {
-                routines.Stop(_extraRewardRoutine);
-                _extraRewardRoutine = routines.Start(this, AutoIncreaseExtraRewardProgress());
-                _isPause = false;
-            }
-            break;
-        }
+        case BingoGameState::Playing: break;  // entered by the round itself, once the intro ends
         case BingoGameState::GameOver: {
+            // The draw ran its course or the player left: the game-over sequence.
             _isPause = true;
-            routines.Stop(_readyGoRoutine);
-            routines.Stop(_generateRoutine);
+            routines.Stop(_roundRoutine);
             routines.Stop(_extraRewardRoutine);
-            routines.Stop(_gameOverRoutine);
-            _gameOverRoutine = routines.Start(this, WaitAndEnd());
+            _roundRoutine = routines.Start(this, EndRound());
             break;
         }
     }
+}
+
+// ------------------------------------------------------------------ the round
+//
+// A round reads top to bottom in three routines, each starting the next: PlayRound (the
+// intro, then play begins), DrawBalls (a ball every few seconds until none is left) and
+// EndRound (the game-over sequence). Each phase is a routine of its own so that the game's
+// routines keep their order within a frame, and a seed replays the same game.
+
+engine::Routine BingoGamePanel::PlayRound(engine::SoundPlayer* readyGo) {
+    // "Ready?" and "Go!" while the intro sound plays.
+    co_await engine::NextFrame();
+    co_await engine::WaitWhile([readyGo] { return readyGo && readyGo->IsPlaying(); });
+
+    // Play: the draw starts (its first ball comes at once when nothing holds the game), then
+    // the guided first tap of the tutorial or the extra-reward bar.
+    _gameState = BingoGameState::Playing;
+    if (ReadyGoPanel) ReadyGoPanel->SetActive(false);
+    engine::RoutineScheduler& routines = *engine::Ctx().routines;
+    _roundRoutine = routines.Start(this, DrawBalls());
+    if (_isTutorial) {
+        _isPause = true;
+        ShowPanel(UIPanelID::GuideMasked);
+    } else {
+        routines.Stop(_extraRewardRoutine);
+        _extraRewardRoutine = routines.Start(this, AutoIncreaseExtraRewardProgress());
+        _isPause = false;
+    }
+}
+
+engine::Routine BingoGamePanel::DrawBalls() {
+    const LocalizedBallsNumberAudio* voice = Voice();
+    _round.BeginDraw(_isTutorial);
+    int ballCounter = 0;
+
+    onFlyEnd();
+    GenerateBallonReward();
+    StartBallonFly();
+
+    while (_round.HasBallsToDraw()) {
+        co_await engine::WaitWhile([this] { return _isPause || IsPopupShowing(); });
+        if (_isTutorial && ballCounter >= TutorialGame.BallsToPlay) break;
+        std::vector<CellRef> marked;
+        const int number = _round.DrawNext(marked);
+        if (voice && number >= 1 && number <= static_cast<int>(voice->Clips.size()) && AudioManager::Instance &&
+            engine::Ctx().audio)
+            AudioManager::Instance->PlayOneShot(voice->Clips[number - 1]);
+        ShowDrawnBall(number, marked);
+        ++ballCounter;
+
+        if (_isPause) continue;
+        co_await engine::WaitForSeconds(GENERATE_BALL_DELAY);
+    }
+
+    // The draw ran its course: one more game for the mission and the level.
+    if (GameManager* game = Game()) {
+        game->AddMissionBalance(MissionRewardID::BingoGame, 1);
+        game->AddBalance(RewardID::Level, 1, true);
+    }
+    if (AnalyticsManager::Instance) AnalyticsManager::Instance->SendSuccessGameOverEvent();
+    UpdateGameState(BingoGameState::GameOver);
 }
 
 void BingoGamePanel::StartIntroText() {
@@ -311,10 +346,14 @@ void BingoGamePanel::StartIntroText() {
     _introTween = intro;
 }
 
-engine::Routine BingoGamePanel::WaitReadyGoEnd(engine::SoundPlayer* audioSource) {
-    co_await engine::NextFrame();
-    co_await engine::WaitWhile([audioSource] { return audioSource && audioSource->IsPlaying(); });
-    UpdateGameState(BingoGameState::Playing);
+void BingoGamePanel::TakeBalancesSnapshot() {
+    GameManager* game = Game();
+    if (!game) return;
+    for (int i = 0; i < kRewardIDCount; ++i) {
+        const auto id = static_cast<RewardID>(i);
+        _currentBalancesTmp[id] = game->GetRewardValue(id);
+    }
+    game->UpdateBalances();
 }
 
 void BingoGamePanel::DestroyTicketsPanelIfExist() {
@@ -322,12 +361,9 @@ void BingoGamePanel::DestroyTicketsPanelIfExist() {
         _allTickets.clear();
         LiveChild(Root, 0)->Destroy();
     }
-    if (BallsRoot && LiveChildCount(BallsRoot) > 0) {
-        _hasShowBallNumbers.clear();
-        _allBalls.clear();
+    if (BallsRoot && LiveChildCount(BallsRoot) > 0)
         for (const auto& child : BallsRoot->Children())
             if (!child->IsDestroyed()) child->Destroy();
-    }
 }
 
 void BingoGamePanel::CreateTicketsPanel() {
@@ -347,21 +383,21 @@ void BingoGamePanel::CreateTicketsPanel() {
     std::vector<BingoTicket*> tickets;
     group->GetComponentsInChildren(tickets);
     for (BingoTicket* ticket : tickets) {
-        ticket->SetOnCellClicked([this](BingoCell* cell, BingoCellData data) { OnCellClicked(cell, data); });
+        const int index = static_cast<int>(_allTickets.size());
+        ticket->SetOnCellClicked([this, index](int x, int y) { OnCellClicked({index, x, y}); });
         _allTickets.push_back(ticket);
-        _allBingoCount.push_back(0);
     }
 }
 
 void BingoGamePanel::CalculateGame() {
     _dealFailed = false;
-    std::vector<CardMatrix> cards;
-    if (!_isTutorial) {
-        if (_allTickets.empty()) return;
-        cards = CardGenerator::GenerateCardNumbers(static_cast<int>(_allTickets.size()), _allBalls,
-                                                   _notBingoCardPosition, _noRewardCardPosition,
-                                                   _hasRewardCardPosition);
-        if (cards.empty()) {
+    const int cards = static_cast<int>(_allTickets.size());
+    if (_isTutorial) {
+        _round = BingoRound::Tutorial(TutorialGame, cards);
+    } else {
+        if (cards == 0) return;
+        std::optional<BingoRound> dealt = BingoRound::Deal(cards);
+        if (!dealt) {
             // No layout could be dealt: the game cannot be played. The tickets are given
             // back and the player returns to the hub.
             engine::Log::Error("Bingo game could not be dealt; tickets returned");
@@ -375,240 +411,115 @@ void BingoGamePanel::CalculateGame() {
             }
             return;
         }
-    } else {
-        CardMatrix card{};
-        for (int x = 0; x < CARD_SIZE; ++x) {
-            for (int y = 0; y < CARD_SIZE; ++y) {
-                BingoCellCalculatedData cell{};
-                cell.Number = -1;
-                cell.Horizontal = cell.Vertical = cell.SlopeA = cell.SlopeB = cell.Corner = 0;
-                if (x < static_cast<int>(TutorialGame.Card.size()) && y < static_cast<int>(TutorialGame.Card[x].size())) {
-                    cell.Number = TutorialGame.Card[x][y].Number;
-                    cell.RewardType = TutorialGame.Card[x][y].RewardType;
-                }
-                card[x][y] = cell;
-            }
-        }
-        cards.push_back(card);
-        _allBalls = TutorialGame.Balls;
-        const CardPositions empty(CARD_SIZE);
-        _notBingoCardPosition.assign(_allTickets.size(), empty);
-        _noRewardCardPosition.assign(_allTickets.size(), empty);
-        _hasRewardCardPosition.assign(_allTickets.size(), empty);
+        _round = std::move(*dealt);
     }
-    const int count = std::min(static_cast<int>(cards.size()), static_cast<int>(_allTickets.size()));
-    for (int t = 0; t < count; ++t)
+    _round.SetPiggyCashRule([](int gathered) {
+        return GameConfiguration::Instance ? GameConfiguration::Instance->GetRandomPiggyCash(gathered) : 0;
+    });
+    const int shown = std::min(_round.DealtCardCount(), cards);
+    for (int t = 0; t < shown; ++t)
         for (int x = 0; x < CARD_SIZE; ++x)
-            for (int y = 0; y < CARD_SIZE; ++y)
-                UpdateBingoCell(BingoCellData::FromCalculated(cards[t][x][y], x, y, t), t, x, y);
+            for (int y = 0; y < CARD_SIZE; ++y) UpdateBingoCell({t, x, y});
 }
 
 // ------------------------------------------------------------------ the draw
 
-engine::Routine BingoGamePanel::GenerateNext(bool inOrder, std::vector<int> ballnums, bool /*isContinue*/) {
-    const LocalizedBallsNumberAudio* voice = nullptr;
-    for (const auto& entry : AudioBallsData) {
-        if (entry.Locale == _locale) {
-            voice = &entry;
-            break;
-        }
-    }
-    if (!voice && !_missingLocaleReported) {
+const BingoGamePanel::LocalizedBallsNumberAudio* BingoGamePanel::Voice() {
+    for (const auto& entry : AudioBallsData)
+        if (entry.Locale == _locale) return &entry;
+    if (!_missingLocaleReported) {
         _missingLocaleReported = true;
         engine::Log::Warning("No spoken ball numbers for locale [" + _locale + "]");
     }
-    std::vector<int> balls = inOrder ? ballnums : ListUtils::Shuffle(ballnums);
-    int ballCounter = 0;
-
-    onFlyEnd();
-    GenerateBallonReward();
-    StartBallonFly();
-
-    while (true) {
-        if (balls.empty()) {
-            FinishDraw();
-            co_return;
-        }
-        co_await engine::WaitWhile([this] { return _isPause || IsPopupShowing(); });
-        if (_isTutorial && ballCounter >= TutorialGame.BallsToPlay) {
-            FinishDraw();
-            co_return;
-        }
-        const int index = inOrder ? 0 : engine::Random::Shared().Next(0, static_cast<int>(balls.size()));
-        const int number = balls[index];
-        if (voice && number >= 1 && number <= static_cast<int>(voice->Clips.size()) && AudioManager::Instance &&
-            engine::Ctx().audio)
-            AudioManager::Instance->PlayOneShot(voice->Clips[number - 1]);
-        MarkNumber(number);
-        balls.erase(balls.begin() + index);
-        _hasShowBallNumbers.push_back(number);
-
-        if (BallsRoot && BallPrefab) {
-            if (BingoBall* ball = BallPrefab(BallsRoot)) {
-                ball->Initialize(number);
-                ball->GetNode()->SetAsFirstSibling();
-            }
-            if (LiveChildCount(BallsRoot) > kVisibleBalls) LiveChild(BallsRoot, kVisibleBalls)->Destroy();
-        }
-        if (BallsLeftText)
-            BallsLeftText->text = std::to_string(MAX_BALLS_COUNT - static_cast<int>(_hasShowBallNumbers.size()));
-        ++ballCounter;
-
-        if (_isPause) continue;
-        co_await engine::WaitForSeconds(GENERATE_BALL_DELAY);
-    }
+    return nullptr;
 }
 
-void BingoGamePanel::FinishDraw() {
-    if (GameManager* game = Game()) {
-        game->AddMissionBalance(MissionRewardID::BingoGame, 1);
-        game->AddBalance(RewardID::Level, 1, true);
+void BingoGamePanel::ShowDrawnBall(int number, const std::vector<CellRef>& marked) {
+    for (const CellRef& at : marked)
+        if (at.ticket < static_cast<int>(_allTickets.size())) GetBingoCell(at.ticket, at.x, at.y)->Mark();
+    if (BallsRoot && BallPrefab) {
+        if (BingoBall* ball = BallPrefab(BallsRoot)) {
+            ball->Initialize(number);
+            ball->GetNode()->SetAsFirstSibling();
+        }
+        if (LiveChildCount(BallsRoot) > kVisibleBalls) LiveChild(BallsRoot, kVisibleBalls)->Destroy();
     }
-    if (AnalyticsManager::Instance) AnalyticsManager::Instance->SendSuccessGameOverEvent();
-    UpdateGameState(BingoGameState::GameOver);
-}
-
-void BingoGamePanel::MarkNumber(int number) {
-    for (BingoTicket* ticket : _allTickets) ticket->MarkNumber(number);
+    if (BallsLeftText) BallsLeftText->text = std::to_string(_round.BallsLeft());
 }
 
 // ------------------------------------------------------------------ taps, rewards, bingos
 
-void BingoGamePanel::OnCellClicked(BingoCell* cell, BingoCellData data) {
-    TakeReward(cell, data);
-    ++_clickBingoCardTime;
-}
-
-void BingoGamePanel::TakeReward(BingoCell* cell, BingoCellData data) {
+void BingoGamePanel::OnCellClicked(CellRef at) {
+    const BingoRound::Closure closure = _round.Mark(at);
+    if (!closure.closed) return;
+    BingoCell* cell = GetBingoCell(at.ticket, at.x, at.y);
+    cell->Unmark();
+    cell->PlayClickEffect();
     Play(AudioID::CellClick);
-    if (data.IsChecked) return;
-    data.IsChecked = true;
-    UpdateBingoCell(data, data.TicketIndex, data.X, data.Y);
-    CheckBingo(data.TicketIndex, data.X, data.Y);
-
-    switch (data.RewardType) {
-        case RewardID::Gold:
-        case RewardID::Cash:
-        case RewardID::MoreGold:
-        case RewardID::MoreCash:
-        case RewardID::Key: break;
-        case RewardID::Empty:
-            if (!_isTutorial) RemovePosition(_noRewardCardPosition, data.TicketIndex, data.X, data.Y);
-            return;
-        default:
-            throw std::logic_error("TakeReward: a cell carries " + std::string(ToString(data.RewardType)));
-    }
-    PayReward(cell, data);
-    if (!_isTutorial) RemovePosition(_hasRewardCardPosition, data.TicketIndex, data.X, data.Y);
+    ShowClosure(closure);
 }
 
-void BingoGamePanel::PayReward(BingoCell* cell, const BingoCellData& data) {
+void BingoGamePanel::TakeReward(CellRef at) {
+    Play(AudioID::CellClick);
+    ShowClosure(_round.Take(at));
+}
+
+void BingoGamePanel::ShowClosure(const BingoRound::Closure& closure) {
+    if (!closure.closed) return;
+    const CellRef at = closure.at;
+    UpdateBingoCell(at);
+    for (const BingoRound::Bingo& bingo : closure.bingos)
+        for (const Position& pos : bingo.cells) UpdateBingoCell({bingo.ticket, pos[0], pos[1]});
+
+    if (_round.PendingBingos() > 0) {
+        _isPause = true;
+        if (!engine::Ctx().routines->IsRunning(_wheelRoutine) && !IsPanelShowing(UIPanelID::LuckyWheel))
+            _wheelRoutine = engine::Ctx().routines->Start(this, WaitToShowWheelPanel());
+        if (!closure.bingos.empty()) {
+            Play(AudioID::Win);
+            _allTickets[at.ticket]->ShowBingoWin(true);
+        }
+    }
+    if (closure.reward != RewardID::Empty) PayReward(at, closure.reward, closure.rewardValue);
+}
+
+void BingoGamePanel::PayReward(CellRef at, RewardID type, int value) {
     GameManager* game = Game();
     if (!game) return;
     Node* target = nullptr;
     int particles = 0;
-    switch (data.RewardType) {
+    switch (type) {
         case RewardID::Gold: target = Ui() ? Ui()->CoinsRoot : nullptr; particles = Timing.RewardParticles; break;
         case RewardID::Cash: target = Ui() ? Ui()->CashRoot : nullptr; particles = Timing.RewardParticles; break;
         case RewardID::MoreGold: target = Ui() ? Ui()->CoinsRoot : nullptr; particles = Timing.MoreRewardParticles; break;
         case RewardID::MoreCash: target = Ui() ? Ui()->CashRoot : nullptr; particles = Timing.MoreRewardParticles; break;
-        case RewardID::Key: target = KeyIconRoot; particles = data.RewardValue; break;
+        case RewardID::Key: target = KeyIconRoot; particles = value; break;
         default: return;
     }
-    const RewardID type = data.RewardType;
-    const int value = data.RewardValue;
     auto credit = [type, value] {
         if (GameManager::Instance) GameManager::Instance->AddBalance(type, value, true);
     };
     // The balance is credited when the icons land; with nowhere to fly (or no icon free
     // in the pool) it is credited at once, so that no reward is ever lost.
+    Node* cell = at.ticket < static_cast<int>(_allTickets.size()) ? GetBingoCell(at.ticket, at.x, at.y)->GetNode() : nullptr;
     if (!target || !cell || game->Flights().PoolCount() == 0 || particles <= 0) {
         credit();
         return;
     }
-    game->TakeRewardTrail(type, cell->GetNode(), target, particles, Timing.ParticleSizeMul, Timing.ParticleSpray, credit,
-                          true);
-}
-
-void BingoGamePanel::RemovePosition(GamePositions& lists, int ticket, int x, int y) {
-    if (ticket < 0 || ticket >= static_cast<int>(lists.size())) return;
-    CardPositions& card = lists[ticket];
-    if (x < 0 || x >= static_cast<int>(card.size())) return;
-    auto& rows = card[x];
-    auto it = std::find(rows.begin(), rows.end(), y);
-    if (it != rows.end()) rows.erase(it);
-}
-
-bool BingoGamePanel::CheckBingo(int ticket, int x, int y) {
-    struct Pattern {
-        std::vector<Position> cells;
-    };
-    std::vector<Pattern> patterns;
-    Pattern column, row;
-    for (int k = 0; k < CARD_SIZE; ++k) {
-        column.cells.push_back({x, k});
-        row.cells.push_back({k, y});
-    }
-    patterns.push_back(column);
-    patterns.push_back(row);
-    if (x == y) {
-        Pattern p;
-        for (int k = 0; k < CARD_SIZE; ++k) p.cells.push_back({k, k});
-        patterns.push_back(p);
-    }
-    if (x + y == CARD_SIZE - 1) {
-        Pattern p;
-        for (int k = 0; k < CARD_SIZE; ++k) p.cells.push_back({k, CARD_SIZE - 1 - k});
-        patterns.push_back(p);
-    }
-    const int last = CARD_SIZE - 1;
-    if ((x == 0 || x == last) && (y == 0 || y == last))
-        patterns.push_back({{{0, 0}, {0, last}, {last, 0}, {last, last}}});
-
-    int newBingos = 0;
-    for (const Pattern& p : patterns) {
-        bool complete = true, hasKey = false;
-        for (const Position& pos : p.cells) {
-            const BingoCellData& d = GetBingoCell(ticket, pos[0], pos[1])->GetCellData();
-            complete = complete && d.IsChecked;
-            hasKey = hasKey || d.RewardType == RewardID::Key;
-        }
-        if (!complete) continue;
-        const LockType lock = hasKey ? LockType::Key : ListUtils::Shuffle(_locks).front();
-        for (const Position& pos : p.cells) {
-            BingoCellData d = GetBingoCell(ticket, pos[0], pos[1])->GetCellData();
-            d.Locked = lock;
-            UpdateBingoCell(d, ticket, pos[0], pos[1]);
-        }
-        if (GameConfiguration::Instance) _totalPiggyCash += GameConfiguration::Instance->GetRandomPiggyCash(_totalPiggyCash);
-        ++newBingos;
-    }
-    _allBingoCount[ticket] += newBingos;
-    _bingoCount += newBingos;
-    if (_bingoCount == 0) return false;
-
-    _isPause = true;
-    if (!engine::Ctx().routines->IsRunning(_wheelRoutine) && !IsPanelShowing(UIPanelID::LuckyWheel))
-        _wheelRoutine = engine::Ctx().routines->Start(this, WaitToShowWheelPanel());
-    if (newBingos > 0) {
-        Play(AudioID::Win);
-        _allTickets[ticket]->ShowBingoWin(true);
-    }
-    return true;
+    game->TakeRewardTrail(type, cell, target, particles, Timing.ParticleSizeMul, Timing.ParticleSpray, credit, true);
 }
 
 engine::Routine BingoGamePanel::WaitToShowWheelPanel() {
     co_await engine::WaitForSeconds(Timing.WheelDelay);
     co_await engine::WaitWhile([this] { return IsPanelShowing(UIPanelID::LuckyWheel); });
-    const int bingos = _bingoCount;
-    _bingoCount = 0;
+    const int bingos = _round.TakePendingBingos();
     _wheelRoutine = {};
     ShowPanel(UIPanelID::LuckyWheel, LuckyWheelArgs{bingos, _isTutorial}.ToArgs());
 }
 
 // ------------------------------------------------------------------ the end of a game
 
-engine::Routine BingoGamePanel::WaitAndEnd() {
+engine::Routine BingoGamePanel::EndRound() {
     auto popupWait = [this] { return engine::WaitWhile([this] { return IsPopupShowing(); }); };
     co_await engine::WaitForSeconds(Timing.GameOverDelay);
     co_await popupWait();
@@ -625,9 +536,9 @@ engine::Routine BingoGamePanel::WaitAndEnd() {
 
     GameManager* game = Game();
     const bool cloaked = game && game->GameData.IsCloaced;
-    if (!cloaked && GameConfiguration::Instance && GameConfiguration::Instance->CheckCanShowPiggyBank() &&
-        _totalPiggyCash > 0) {
-        ShowPanel(UIPanelID::PiggyBank, PiggyBankArgs{UIPanelID::Game, _totalPiggyCash, _isTutorial}.ToArgs());
+    const int piggyCash = _round.PiggyCash();
+    if (!cloaked && GameConfiguration::Instance && GameConfiguration::Instance->CheckCanShowPiggyBank() && piggyCash > 0) {
+        ShowPanel(UIPanelID::PiggyBank, PiggyBankArgs{UIPanelID::Game, piggyCash, _isTutorial}.ToArgs());
         co_await engine::NextFrame();
     }
     _isTutorial = false;
@@ -675,21 +586,16 @@ BingoCell* BingoGamePanel::GetBingoCell(int ticket, int x, int y) const {
     return _allTickets[ticket]->GetBingoCell(x, y);
 }
 
-void BingoGamePanel::UpdateBingoCell(const BingoCellData& cellData, int ticket, int x, int y) {
-    GetBingoCell(ticket, x, y)->UpdateCell(cellData);
+void BingoGamePanel::UpdateBingoCell(CellRef at) {
+    if (at.ticket >= static_cast<int>(_allTickets.size())) return;
+    GetBingoCell(at.ticket, at.x, at.y)->UpdateCell(_round.At(at));
 }
 
 std::vector<Node*> BingoGamePanel::DaubTargets() const {
     std::vector<Node*> targets;
-    for (BingoTicket* ticket : _allTickets) {
-        for (int y = 0; y < CARD_SIZE; ++y) {
-            for (int x = 0; x < CARD_SIZE; ++x) {
-                BingoCell* cell = ticket->GetBingoCell(x, y);
-                const BingoCellData& d = cell->GetCellData();
-                if (d.IsMarked && !d.IsChecked && d.Locked == LockType::None) targets.push_back(cell->GetNode());
-            }
-        }
-    }
+    for (const CellRef& at : _round.OpenDrawnCells())
+        if (at.ticket < static_cast<int>(_allTickets.size()))
+            targets.push_back(GetBingoCell(at.ticket, at.x, at.y)->GetNode());
     return targets;
 }
 

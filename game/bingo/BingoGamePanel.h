@@ -1,13 +1,11 @@
-// The screen one bingo game is played in: deals the cards (or the tutorial card), runs
-// the intro, draws a ball every few seconds, closes tapped cells and pays their rewards,
-// finds bingos for the lucky wheel, and runs the extra-reward bar, the key bar, the gift
-// balloon and the game-over sequence.
+// The screen one bingo game is played in. The rules live in the round (BingoRound); the
+// screen runs it through its intro, draw and game over, turns taps into calls on it, draws
+// what it reports into the cards, pays rewards, hands bingos to the lucky wheel and runs
+// the extra-reward bar, the key bar and the gift balloon.
 #pragma once
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +16,8 @@
 #include "core/ui/UIBasePanel.h"
 #include "game/bingo/BingoBall.h"
 #include "game/bingo/BingoCell.h"
+#include "game/bingo/BingoRound.h"
+#include "game/bingo/ExtraRewardDeck.h"
 #include "game/bingo/BingoTicket.h"
 #include "game/bingo/BingoTypes.h"
 #include "engine/Audio.h"
@@ -46,7 +46,8 @@ public:
     using CardMatrix = BingoTypes::CardMatrix;
     using CardPositions = BingoTypes::CardPositions;
     using GamePositions = BingoTypes::GamePositions;
-    using Position = std::array<int, 2>;  // (x, y)
+    using Position = BingoRound::Position;
+    using CellRef = BingoRound::CellRef;
 
     // Seconds between two balls.
     static float GENERATE_BALL_DELAY;
@@ -65,26 +66,7 @@ public:
         std::vector<std::shared_ptr<engine::AudioClip>> Clips;
     };
     // The first-run game: one fixed card and the balls in the order they are drawn.
-    struct TutorialGameData {
-        struct Cell {
-            int Number = 0;
-            RewardID RewardType = RewardID::Empty;
-            template <class V>
-            void Fields(V& v) {
-                v("Number", Number);
-                v("RewardType", RewardType);
-            }
-        };
-        std::vector<std::vector<Cell>> Card;  // [x][y]
-        std::vector<int> Balls;               // in draw order
-        int BallsToPlay = 9;                  // the tutorial ends after this many balls
-        template <class V>
-        void Fields(V& v) {
-            v("Card", Card);
-            v("Balls", Balls);
-            v("BallsToPlay", BallsToPlay);
-        }
-    };
+    using TutorialGameData = BingoRound::TutorialGame;
     // Timings and amounts of the game's side effects.
     struct Tuning {
         float IntroScaleTime = 0.75f;    // "Ready?" and "Go!" each grow in this long
@@ -186,13 +168,14 @@ public:
     void UpdateGameState(BingoGameState state);
     void CreateTicketsPanel();
     void CalculateGame();
-    void MarkNumber(int number);
-    void OnCellClicked(BingoCell* cell, BingoCellData data);
-    void TakeReward(BingoCell* cell, BingoCellData data);
-    bool CheckBingo(int ticket, int x, int y);
+    // A tap on a cell view: the round decides whether it closes the cell.
+    void OnCellClicked(CellRef at);
+    // Closes a cell as a tap would, whatever its mark (the guided tap, the Close extra reward).
+    void TakeReward(CellRef at);
     void ShowPanel(UIPanelID id, PanelArgs args = {});
     BingoCell* GetBingoCell(int ticket, int x, int y) const;
-    void UpdateBingoCell(const BingoCellData& cellData, int ticket, int x, int y);
+    // Draws the round's record of the cell into its view.
+    void UpdateBingoCell(CellRef at);
 
     // ---- extra rewards, key bar and balloon
     void ResetExtraReward();
@@ -209,16 +192,18 @@ public:
     bool IsTutorial() const { return _isTutorial; }
     TicketsCountMode CountMode() const { return _ticketsCountMode; }
     const std::vector<BingoTicket*>& Tickets() const { return _allTickets; }
-    const std::vector<int>& ShownBalls() const { return _hasShowBallNumbers; }
-    const std::vector<int>& AllBalls() const { return _allBalls; }
-    const std::vector<int>& BingoCounts() const { return _allBingoCount; }
-    int PendingBingos() const { return _bingoCount; }
-    int TotalPiggyCash() const { return _totalPiggyCash; }
+    // The round being played: cards, balls, bingos and tallies.
+    const BingoRound& Round() const { return _round; }
+    const std::vector<int>& ShownBalls() const { return _round.DrawnBalls(); }
+    const std::vector<int>& AllBalls() const { return _round.AllBalls(); }
+    const std::vector<int>& BingoCounts() const { return _round.BingosPerCard(); }
+    int PendingBingos() const { return _round.PendingBingos(); }
+    int TotalPiggyCash() const { return _round.PiggyCash(); }
     int CurrentBallonReward() const { return _currentBallonReward; }
-    int PendingCellTaps() const { return _clickBingoCardTime; }
-    const GamePositions& NotBingoCardPosition() const { return _notBingoCardPosition; }
-    const GamePositions& HasRewardCardPosition() const { return _hasRewardCardPosition; }
-    const GamePositions& NoRewardCardPosition() const { return _noRewardCardPosition; }
+    int PendingCellTaps() const { return _round.PendingTaps(); }
+    const GamePositions& NotBingoCardPosition() const { return _round.NotBingoCardPosition(); }
+    const GamePositions& HasRewardCardPosition() const { return _round.HasRewardCardPosition(); }
+    const GamePositions& NoRewardCardPosition() const { return _round.NoRewardCardPosition(); }
     // The extra reward the bar fills towards, and how many cells of each card it touches.
     ExtraType CurrentExtraReward() const { return _currentExtraReward; }
     int CurrentExtraRewardCount() const { return _currentExtraRewardCount; }
@@ -227,9 +212,10 @@ public:
     std::vector<engine::Node*> DaubTargets() const;
 
 private:
-    engine::Routine WaitReadyGoEnd(engine::SoundPlayer* audioSource);
-    engine::Routine GenerateNext(bool inOrder, std::vector<int> ballnums, bool isContinue);
-    engine::Routine WaitAndEnd();
+    // The round: the intro, the draw, the game-over sequence.
+    engine::Routine PlayRound(engine::SoundPlayer* readyGo);
+    engine::Routine DrawBalls();
+    engine::Routine EndRound();
     engine::Routine WaitToShowWheelPanel();
     engine::Routine ShowPanelWait(UIPanelID id, PanelArgs args);
     engine::Routine AutoIncreaseExtraRewardProgress();
@@ -237,45 +223,35 @@ private:
     engine::Routine FlyBallonAfterDelay();
 
     void DestroyTicketsPanelIfExist();
-    void FinishDraw();  // a draw that ran its course: mission, level, event, game over
     void StartIntroText();
-    void PayReward(BingoCell* cell, const BingoCellData& data);
+    void TakeBalancesSnapshot();
+    void ShowDrawnBall(int number, const std::vector<CellRef>& marked);
+    void ShowClosure(const BingoRound::Closure& closure);
+    void PayReward(CellRef at, RewardID type, int value);
     bool IsPopupShowing() const;
     bool IsPanelShowing(UIPanelID id) const;
     void OnBalanceChanged(RewardID id, int value);
-    void ApplyExtraReward(ExtraType type, const std::vector<std::pair<int, Position>>& targets);
-    static void RemovePosition(GamePositions& lists, int ticket, int x, int y);
+    void ApplyExtraReward(ExtraType type, const std::vector<CellRef>& targets);
+    const LocalizedBallsNumberAudio* Voice();
 
     BingoGameState _gameState = BingoGameState::Unknow;
     TicketsCountMode _ticketsCountMode = TicketsCountMode::One;
-    std::vector<int> _hasShowBallNumbers;
     std::vector<BingoTicket*> _allTickets;
-    std::vector<int> _allBingoCount;
-    std::vector<int> _allBalls;
-    GamePositions _notBingoCardPosition;
-    GamePositions _hasRewardCardPosition;
-    GamePositions _noRewardCardPosition;
-    int _bingoCount = 0;
+    BingoRound _round;
+    ExtraRewardDeck _extraRewards;
     bool _isPause = true;
-    int _clickBingoCardTime = 0;
     std::string _locale;
-    int _totalPiggyCash = 0;
     bool _isPlayAgain = false;
     bool _isTutorial = false;
     std::map<RewardID, int> _currentBalancesTmp;
-    std::vector<LockType> _locks{LockType::Cash, LockType::Coin, LockType::Star};
     int _currentBallonReward = 0;
-    int _extraRewardTime = 0;
-    std::optional<std::vector<ConfigExtraReward>> _configExtraRewards;
     ExtraType _currentExtraReward = ExtraType::Empty;
     int _currentExtraRewardCount = 0;
 
-    engine::RoutineHandle _generateRoutine;
+    engine::RoutineHandle _roundRoutine;
     engine::RoutineHandle _extraRewardRoutine;
     engine::RoutineHandle _wheelRoutine;
     engine::RoutineHandle _chestRoutine;
-    engine::RoutineHandle _readyGoRoutine;
-    engine::RoutineHandle _gameOverRoutine;
     engine::RoutineHandle _ballonRoutine;
     engine::TweenHandle _introTween;
     engine::TweenHandle _gameOverTween;

@@ -14,6 +14,7 @@
 #include "engine/FrameTime.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "game/bingo/ExtraRewardDeck.h"
 #include "game/bingo/BingoGamePanel.h"
 
 namespace bingo {
@@ -49,9 +50,8 @@ BarSize BarSizeOf(TicketsCountMode mode) {
 // ------------------------------------------------------------------ extra-reward bar
 
 void BingoGamePanel::ResetExtraReward() {
-    _extraRewardTime = 0;
-    _clickBingoCardTime = 0;
-    _configExtraRewards.reset();
+    _extraRewards.Reset();
+    _round.ClearPendingTaps();
     if (ExtraRewardProgressFillImage) ExtraRewardProgressFillImage->fillAmount = 0;
 }
 
@@ -70,8 +70,8 @@ engine::Routine BingoGamePanel::AutoIncreaseExtraRewardProgress() {
 
     while (true) {
         co_await engine::WaitUntil(
-            [this] { return _clickBingoCardTime > 0 && !_isPause && _gameState == BingoGameState::Playing; });
-        --_clickBingoCardTime;
+            [this] { return _round.PendingTaps() > 0 && !_isPause && _gameState == BingoGameState::Playing; });
+        _round.TakePendingTap();
         ++progress;
 
         // The bar grows to its new share.
@@ -97,12 +97,12 @@ engine::Routine BingoGamePanel::AutoIncreaseExtraRewardProgress() {
         const ExtraType type = _currentExtraReward;
         engine::Log::Debug("Extra Reward: [" + std::string(ToString(type)) + "]");
 
-        std::vector<std::pair<int, Position>> targets;
+        std::vector<CellRef> targets;
         for (int card = 0; card < bar.cards && card < static_cast<int>(_allTickets.size()); ++card) {
             for (const Position& pos : GetRandomExtraRewardPos(type, card, _currentExtraRewardCount)) {
                 engine::Log::Debug("Ticket: " + std::to_string(card) + " | X: " + std::to_string(pos[0]) +
                                   ", X: " + std::to_string(pos[1]));
-                targets.push_back({card, pos});
+                targets.push_back({card, pos[0], pos[1]});
             }
         }
 
@@ -111,9 +111,9 @@ engine::Routine BingoGamePanel::AutoIncreaseExtraRewardProgress() {
         if (game && ExtraRewardIcon && !targets.empty()) {
             engine::Sequence flight = engine::tween::NewSequence();
             flight.SetEase(engine::Ease::Linear);
-            for (const auto& [card, pos] : targets)
+            for (const CellRef& at : targets)
                 flight.Join(game->FlyEffect(type, GetNode(), ExtraRewardIcon->GetNode(),
-                                            GetBingoCell(card, pos[0], pos[1])->GetNode(), Timing.ExtraFlyTime));
+                                            GetBingoCell(at.ticket, at.x, at.y)->GetNode(), Timing.ExtraFlyTime));
             co_await engine::WaitForTween(flight);
         }
         ApplyExtraReward(type, targets);
@@ -129,126 +129,40 @@ engine::Routine BingoGamePanel::AutoIncreaseExtraRewardProgress() {
     }
 }
 
-void BingoGamePanel::ApplyExtraReward(ExtraType type, const std::vector<std::pair<int, Position>>& targets) {
-    for (const auto& [card, pos] : targets) {
-        BingoCell* cell = GetBingoCell(card, pos[0], pos[1]);
-        // The cell as it is now: a cell tapped while the icons flew keeps what it paid.
-        BingoCellData data = cell->GetCellData();
+void BingoGamePanel::ApplyExtraReward(ExtraType type, const std::vector<CellRef>& targets) {
+    // Each cell as it is now: a cell tapped while the icons flew keeps what it paid.
+    for (const CellRef& at : targets) {
         switch (type) {
             case ExtraType::Add:
-                if (data.IsChecked) break;
-                data.RewardType = RewardID::Gold;
-                data.RewardValue = BingoTypes::GOLD_REWARD;
-                UpdateBingoCell(data, card, pos[0], pos[1]);
+                if (!_round.AddGold(at)) break;
+                UpdateBingoCell(at);
                 Play(AudioID::ExtraAdd);
                 break;
             case ExtraType::Mul:
-                if (data.IsChecked) break;
-                if (data.RewardType == RewardID::Gold) data.RewardType = RewardID::MoreGold;
-                else if (data.RewardType == RewardID::Cash) data.RewardType = RewardID::MoreCash;
-                data.RewardValue *= REWARD_MUL;
-                UpdateBingoCell(data, card, pos[0], pos[1]);
+                if (!_round.DoubleReward(at)) break;
+                UpdateBingoCell(at);
                 Play(AudioID::ExtraMul);
                 break;
-            case ExtraType::Close: TakeReward(cell, data); break;
+            case ExtraType::Close: TakeReward(at); break;
             case ExtraType::Empty: break;
         }
     }
 }
 
 ExtraType BingoGamePanel::RandomNextCardExtraReward(int& rewardNum, std::string& icon) {
-    if (!_configExtraRewards)
-        _configExtraRewards = GameConfiguration::Instance ? GameConfiguration::Instance->GetRandomExtraReward()
-                                                          : std::vector<ConfigExtraReward>{};
-    std::vector<ConfigExtraReward>& rows = *_configExtraRewards;
-
-    // Rows past their balance limit can no longer be drawn in this game.
-    if (const GameManager* game = Game()) {
-        for (ConfigExtraReward& row : rows) {
-            const bool limited = (row.AppearLimitType == RewardID::Cash && game->GameData.Cash >= row.AppearLimitMax) ||
-                                 (row.AppearLimitType == RewardID::Gold && game->GameData.Gold >= row.AppearLimitMax);
-            if (!limited) continue;
-            ConfigExtraReward blocked = row;
-            blocked.Icon.clear();
-            blocked.MustBeInThreeTimes = -1;
-            row = blocked;
-        }
-    }
-
-    const int n = _extraRewardTime++;
-    const bool early = n < 3;
-    auto candidate = [early](const ConfigExtraReward& row) {
-        return early ? row.MustBeInThreeTimes >= 1 : row.MustBeInThreeTimes >= 0;
-    };
-    int total = 0;
-    for (const auto& row : rows)
-        if (candidate(row)) total += row.Weight;
-
-    if (total > 0) {
-        const int r = engine::Random::Shared().Next(0, total);
-        int sum = 0;
-        for (ConfigExtraReward& row : rows) {
-            if (!candidate(row)) continue;
-            sum += row.Weight;
-            if (sum <= r) continue;
-            rewardNum = row.NumRange.RandomIncludeMax();
-            icon = row.Icon;
-            if (early) --row.MustBeInThreeTimes;
-            return row.RewardType;
-        }
-    }
-    engine::Log::Error("error extra reward result");
-    engine::Log::Error("no extra reward random");
-    rewardNum = 0;
-    icon = rows.empty() ? std::string() : rows.front().Icon;
-    return ExtraType::Empty;
+    std::optional<ExtraRewardDeck::Balances> balances;
+    if (const GameManager* game = Game()) balances = ExtraRewardDeck::Balances{game->GameData.Cash, game->GameData.Gold};
+    const ExtraRewardDeck::Draw draw = _extraRewards.Next(
+        [] { return GameConfiguration::Instance ? GameConfiguration::Instance->GetRandomExtraReward() : std::vector<ConfigExtraReward>{}; },
+        balances);
+    rewardNum = draw.count;
+    icon = draw.icon;
+    return draw.type;
 }
 
 std::vector<BingoGamePanel::Position> BingoGamePanel::GetRandomExtraRewardPos(ExtraType extraReward, int panelIndex,
                                                                               int needNum) {
-    std::vector<Position> result;
-    GamePositions* source = nullptr;
-    switch (extraReward) {
-        case ExtraType::Close: source = &_notBingoCardPosition; break;
-        case ExtraType::Mul: source = &_hasRewardCardPosition; break;
-        case ExtraType::Add: source = &_noRewardCardPosition; break;
-        default: return result;
-    }
-    if (panelIndex < 0 || panelIndex >= static_cast<int>(source->size())) return result;
-    if (panelIndex < static_cast<int>(_allBingoCount.size()) && _allBingoCount[panelIndex] > 2) return result;
-
-    CardPositions copy = (*source)[panelIndex];
-    copy.resize(CARD_SIZE);
-    int available = 0;
-    for (const auto& rows : copy) available += static_cast<int>(rows.size());
-    const int n = std::min(needNum, available);
-    engine::Random& rnd = engine::Random::Shared();
-
-    for (int attempt = 0; attempt < n; ++attempt) {
-        while (true) {
-            const int x = rnd.Next(0, CARD_SIZE);
-            auto& rows = copy[x];
-            if (rows.empty()) break;  // this attempt selects nothing
-            const int pick = rnd.Next(0, static_cast<int>(rows.size()));
-            const int y = rows[pick];
-            if (GetBingoCell(panelIndex, x, y)->GetCellData().IsChecked) {
-                // A closed cell can never be chosen: dropping it keeps the search finite.
-                rows.erase(rows.begin() + pick);
-                continue;
-            }
-            rows.erase(rows.begin() + pick);
-            if (extraReward == ExtraType::Close) {
-                RemovePosition(_notBingoCardPosition, panelIndex, x, y);
-            } else if (extraReward == ExtraType::Add) {
-                RemovePosition(_noRewardCardPosition, panelIndex, x, y);
-                _hasRewardCardPosition[panelIndex].resize(CARD_SIZE);
-                _hasRewardCardPosition[panelIndex][x].push_back(y);
-            }
-            result.push_back({x, y});
-            break;
-        }
-    }
-    return result;
+    return _round.PickExtraRewardCells(extraReward, panelIndex, needNum);
 }
 
 // ------------------------------------------------------------------ key bar

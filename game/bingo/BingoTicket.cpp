@@ -173,20 +173,13 @@ void BingoTicket::OnEnable() {
         GameConfiguration::Instance->GetThemeConfig(GameManager::Instance->GameData.SelectedThemeID).TicketCard;
 }
 
-void BingoTicket::SetOnCellClicked(BingoCell::OnCellClickedAction onCellClicked) {
-    for (auto& column : _allCells)
-        for (BingoCell* cell : column)
-            if (cell) cell->OnCellClicked = onCellClicked;
-}
-
-void BingoTicket::MarkNumber(int number) {
-    for (int i = 0; i < CARD_SIZE * CARD_SIZE; ++i) {
-        BingoCell* cell = _allCells[i % CARD_SIZE][i / CARD_SIZE];
-        if (cell && cell->GetCellData().Number == number) {
-            cell->Mark();
-            return;
-        }
-    }
+void BingoTicket::SetOnCellClicked(std::function<void(int x, int y)> onCellClicked) {
+    for (int x = 0; x < CARD_SIZE; ++x)
+        for (int y = 0; y < CARD_SIZE; ++y)
+            if (BingoCell* cell = _allCells[x][y])
+                cell->OnCellClicked = [onCellClicked, x, y](BingoCell*) {
+                    if (onCellClicked) onCellClicked(x, y);
+                };
 }
 
 BingoCell* BingoTicket::GetBingoCell(int x, int y) const {

@@ -1,5 +1,5 @@
 // One 5 by 5 bingo card: builds its 25 cells over the card picture of the player's theme,
-// marks drawn numbers, hands cell taps to the game and shows the card's bingo banner.
+// hands cell taps to the game and shows the card's bingo banner.
 #pragma once
 #include <array>
 #include <functional>
@@ -38,9 +38,8 @@ public:
     // The card picture follows the player's selected theme.
     void OnEnable() override;
 
-    void SetOnCellClicked(BingoCell::OnCellClickedAction onCellClicked);
-    // Marks the first cell holding `number`, if any.
-    void MarkNumber(int number);
+    // Every tap on cell (x, y) reaches `onCellClicked` with the cell's coordinates.
+    void SetOnCellClicked(std::function<void(int x, int y)> onCellClicked);
     BingoCell* GetBingoCell(int x, int y) const;
     // Fades the banner in; with `isHide` it fades out again right after.
     void ShowBingoWin(bool isHide);

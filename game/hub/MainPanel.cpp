@@ -1,7 +1,6 @@
 #include "game/hub/MainPanel.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -66,37 +65,6 @@ int TicketsFor(TicketsCountMode mode) {
                                 " is not One, Two or Four");
 }
 
-// The number a balance plate shows, as the integer it stands for: the amount in
-// hundredths for cash ("12.34" and "12,34" are 1234), the plain number for coins.
-// Currency signs and group separators are ignored.
-int ShownNumber(const std::string& shown, bool isCash) {
-    long long whole = 0;
-    long long fraction = 0;
-    int fractionDigits = 0;
-    bool inFraction = false;
-    bool negative = false;
-    for (char c : shown) {
-        if (c == '-') negative = true;
-        else if (std::isdigit(static_cast<unsigned char>(c))) {
-            const int digit = c - '0';
-            if (!inFraction) whole = std::min(whole * 10 + digit, 10'000'000'000LL);
-            else if (fractionDigits < 2) {
-                fraction = fraction * 10 + digit;
-                ++fractionDigits;
-            }
-        } else if (isCash && (c == '.' || c == ',')) {
-            inFraction = true;
-        }
-    }
-    while (fractionDigits < 2) {
-        fraction *= 10;
-        ++fractionDigits;
-    }
-    long long value = isCash ? whole * 100 + fraction : whole;
-    if (negative) value = -value;
-    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ creation and shows
@@ -118,8 +86,8 @@ void MainPanel::Awake() {
     WireButtons();
 
     const GameData& data = Data();
-    if (GoldBalanceText) GoldBalanceText->text = std::to_string(data.Gold);
-    if (CashBalanceText) CashBalanceText->text = GameManager::GetCashValueFormatted(data.Cash, false);
+    ShowBalance(GoldBalanceText, data.Gold, false);
+    ShowBalance(CashBalanceText, data.Cash, true);
     if (LevelBalanceText) LevelBalanceText->text = engine::Ctx().localization->Format(kLevelPlate, {{"0", data.Level}});
 
     const std::weak_ptr<bool> alive = _alive;
@@ -345,13 +313,19 @@ void MainPanel::OnBalanceChanged(RewardID id, int value) {
     }
 }
 
+void MainPanel::ShowBalance(engine::Text* element, int value, bool isCash) {
+    if (!element) return;
+    _shownBalances[element] = value;
+    element->text = isCash ? GameManager::GetCashValueFormatted(value, false) : std::to_string(value);
+}
+
 void MainPanel::SmoothBalanceChange(engine::Text* element, int value, bool isCash) {
     if (!element) return;
-    const int from = ShownNumber(element->text, isCash);
+    const int from = _shownBalances[element];
     auto& running = _balanceTweens[element];
     running.Kill();
-    running = engine::tween::Int(from, value, BALANCE_TWEEN_DURATION, [element, isCash](int current) {
-                  element->text = isCash ? GameManager::GetCashValueFormatted(current, false) : std::to_string(current);
+    running = engine::tween::Int(from, value, BALANCE_TWEEN_DURATION, [this, element, isCash](int current) {
+                  ShowBalance(element, current, isCash);
               }).SetLink(element->GetNode());
 }
 

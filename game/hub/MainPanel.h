@@ -134,6 +134,8 @@ private:
     void ShowCloseButton();
     void HideCloseButton();
     void OnCloaced();
+    // A balance plate shows `value`; the plate remembers it as the start of its next count.
+    void ShowBalance(engine::Text* element, int value, bool isCash);
     void SmoothBalanceChange(engine::Text* element, int value, bool isCash);
     void OnBalanceChanged(RewardID id, int value);
     void OnPlayGame();
@@ -151,6 +153,7 @@ private:
     int _playSelectedIndexLast = 0;
     bool _isSelectionCompleted = true;
     std::map<engine::Text*, engine::TweenHandle> _balanceTweens;
+    std::map<engine::Text*, int> _shownBalances;  // the number each balance plate shows
     // Lets the game manager's listeners outlive the panel safely.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

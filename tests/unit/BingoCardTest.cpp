@@ -1,6 +1,6 @@
 // Cards, cells and balls as the player sees them: numbers, reward icons, the blink of a
-// drawn number, closed and lock pictures, which taps reach the game, the theme's card
-// picture and the ball backgrounds.
+// drawn number, closed and lock pictures, taps handed to the game with the cell's place,
+// the theme's card picture and the ball backgrounds.
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
@@ -19,7 +19,7 @@ public:
     BingoCardTest() {
         StartApp();
         ticket = BingoTicket::Template(scene.Canvas(), "Ticket0", {1000, 1100});
-        ticket->SetOnCellClicked([this](BingoCell* cell, CellData data) { taps.push_back({cell, data}); });
+        ticket->SetOnCellClicked([this](int x, int y) { taps.push_back({x, y}); });
         // Column x holds 15x+1..; the centre starts closed.
         for (int x = 0; x < 5; ++x)
             for (int y = 0; y < 5; ++y) {
@@ -34,7 +34,7 @@ public:
     bool IconShown(BingoCell* cell) const { return cell->CellRewardIcon->GetNode()->ActiveSelf(); }
 
     BingoTicket* ticket = nullptr;
-    std::vector<std::pair<BingoCell*, CellData>> taps;
+    std::vector<std::pair<int, int>> taps;
 };
 
 TEST_F(BingoCardTest, TheCardBuildsTwentyFiveNamedCellsInRowsFromTheTopLeft) {
@@ -98,63 +98,34 @@ TEST_F(BingoCardTest, OpenCellsShowTheirNumberAndRewardIconClosedOnesTheClosedOr
     }
 }
 
-TEST_F(BingoCardTest, ADrawnNumberMarksItsCellWhichBlinksUntilTappedAndOnlyThenReachesTheGame) {
-    BingoTicket* second = BingoTicket::Template(scene.Canvas(), "Ticket1", {500, 600});
-    for (int x = 0; x < 5; ++x)
-        for (int y = 0; y < 5; ++y) {
-            bingo::BingoTypes::BingoCellCalculatedData calc;
-            calc.Number = 15 * x + 5 - y;  // the same numbers, other places
-            second->GetBingoCell(x, y)->UpdateCell(CellData::FromCalculated(calc, x, y, 1));
-        }
-    auto markedCount = [](BingoTicket* t) {
-        int n = 0;
-        for (int x = 0; x < 5; ++x)
-            for (int y = 0; y < 5; ++y) n += t->GetBingoCell(x, y)->GetCellData().IsMarked;
-        return n;
-    };
-    ticket->MarkNumber(76);  // on no card
-    second->MarkNumber(76);
-    EXPECT_EQ(markedCount(ticket) + markedCount(second), 0);
-
-    for (BingoTicket* t : {ticket, second}) t->MarkNumber(19);  // (1, 3) on the first card, (1, 1) on the second
-    EXPECT_TRUE(Cell(1, 3)->GetCellData().IsMarked);
-    EXPECT_TRUE(second->GetBingoCell(1, 1)->GetCellData().IsMarked);
-    EXPECT_EQ(markedCount(ticket) + markedCount(second), 2);
-
-    // The number blinks between black and red.
+// The cell decides nothing: every tap reaches the game with the cell's place, and the
+// game tells the cell to blink, stop blinking and squash.
+TEST_F(BingoCardTest, AMarkedCellBlinksUntilUnmarkedAndEveryTapReachesTheGameWithItsPlace) {
     BingoCell* cell = Cell(1, 3);
+    EXPECT_FALSE(cell->IsBlinking());
+    cell->Mark();
     EXPECT_TRUE(cell->IsBlinking());
+    EXPECT_TRUE(cell->GetCellData().IsMarked);
     Step(15);
     const engine::Color mid = cell->CellText->color;
-    EXPECT_GT(mid.r, 0.2f);
+    EXPECT_GT(mid.r, 0.2f) << "the number blinks between black and red";
     EXPECT_LT(mid.r, 0.8f);
 
-    // Undrawn, closed and locked cells ignore taps; the drawn one unmarks and reaches the game.
-    Tap(Cell(4, 4));
-    Tap(Cell(2, 2));
-    EXPECT_TRUE(taps.empty());
     engine::LogCapture log;
-    Tap(cell);
-    ASSERT_EQ(taps.size(), 1u);
-    EXPECT_EQ(taps[0].first, cell);
-    EXPECT_FALSE(taps[0].second.IsMarked);
-    EXPECT_EQ(taps[0].second.Number, 19);
-    EXPECT_FALSE(cell->IsBlinking());
-    EXPECT_EQ(cell->CellText->color, BingoCell::BLINK_FROM);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 3}, {4, 4}, {2, 2}}) Tap(Cell(x, y));
+    EXPECT_EQ(taps, (std::vector<std::pair<int, int>>{{1, 3}, {4, 4}, {2, 2}}));
     EXPECT_TRUE(log.Contains("OnCellClicked is Null: False"));
     EXPECT_TRUE(log.Contains("Cell Data: [19, Empty, 0, False, True, None]"));
-    Tap(cell);
-    EXPECT_EQ(taps.size(), 1u) << "a second tap on an unmarked cell does nothing";
+    EXPECT_TRUE(cell->IsBlinking()) << "a tap alone changes nothing on the cell";
 
-    // A marked cell that got locked (its pattern completed) does not react either.
-    BingoCell* locked = Cell(3, 0);
-    locked->Mark();
-    CellData d = locked->GetCellData();
-    d.Locked = LockType::Coin;
-    locked->UpdateCell(d);
-    EXPECT_TRUE(locked->GetCellData().IsMarked) << "a marked cell stays marked through a redraw";
-    Tap(locked);
-    EXPECT_EQ(taps.size(), 1u);
+    cell->Unmark();
+    cell->PlayClickEffect();
+    EXPECT_FALSE(cell->IsBlinking());
+    EXPECT_EQ(cell->CellText->color, BingoCell::BLINK_FROM);
+    Step(6);
+    EXPECT_LT(cell->GetNode()->rect.localScale.x, 1.f) << "the squash of a closing tap";
+    Step(30);
+    EXPECT_NEAR(cell->GetNode()->rect.localScale.x, 1.f, 1e-4);
 }
 
 TEST_F(BingoCardTest, TheBannerFadesInAndOutAndTheCardWearsTheSelectedTheme) {
