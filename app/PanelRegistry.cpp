@@ -10,6 +10,8 @@
 #include "panels/loading/LoadingPanel.h"
 #include "panels/missions/MissionsPanel.h"
 #include "panels/moretickets/GetMoreTicketsPanel.h"
+#include "panels/piggybank/PiggyBankPanel.h"
+#include "panels/piggybank/PiggyBankRules.h"
 #include "panels/rewardssummary/RewardsSummaryPanel.h"
 #include "panels/singlereward/SingleRewardPanel.h"
 #include "panels/luckychest/LuckyChestPanel.h"
@@ -28,6 +30,7 @@
 #include "panels/levelinfo/LevelInfoPanel.h"
 #include "panels/rateus/RateUsPanel.h"
 #include "panels/settings/SettingsPanel.h"
+#include "panels/shop/ShopPanel.h"
 #include "panels/terms/TermsOfUseAcceptPanel.h"
 #include "panels/terms/TermsOfUsePanel.h"
 #include "panels/tutorial/TutorialPanel.h"
@@ -70,6 +73,9 @@ std::vector<UIPanelData> BuildPanelRegistry() {
     rows.push_back({UIPanelID::CashOut, true, &CashOutPanel::Template});
     rows.push_back({UIPanelID::CashOutInfo, true, &CashOutInfoPanel::Template});
     rows.push_back({UIPanelID::CashOutTasks, true, &CashOutTasksPanel::Template});
+    rows.push_back({UIPanelID::PiggyBank, true, &PiggyBankPanel::Template});
+    rows.push_back({UIPanelID::PiggyBankRules, true, &PiggyBankRules::Template});
+    rows.push_back({UIPanelID::Shop, true, &ShopPanel::Template});
     return rows;
 }
 
