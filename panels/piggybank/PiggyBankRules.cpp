@@ -13,7 +13,7 @@ UIBasePanel* PiggyBankRules::Template(engine::Node* root) {
     PopupKit::Backdrop(root);
     engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, {900, 1240});
     auto* title =
-        PopupKit::Label(window, "Title", "PiggyBankRules.title", {0, 500}, {660, 120}, 64, Palette::Gold, true);
+        PopupKit::Label(window, "Title", "PiggyBankRules.title", {0, 500}, {560, 120}, 64, Palette::Gold, true);
     title->outlineWidth = 4;
     title->outlineColor = Palette::TextOutline;
     title->wrap = false;
