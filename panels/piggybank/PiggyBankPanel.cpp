@@ -8,12 +8,12 @@
 #include "core/AdsManager.h"
 #include "core/AudioManagerExtensions.h"
 #include "core/GameManager.h"
+#include "core/ui/PanelKit.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
-#include "game/guide/PopupKit.h"
 
 namespace bingo {
 
@@ -32,12 +32,6 @@ int SaturatingAdd(int value, int add) {
 
 std::string ProgressLabel(int balance) { return GameManager::GetCashValueFormatted(balance) + "/100"; }
 
-engine::Text* Outlined(engine::Text* text) {
-    text->outlineWidth = 4;
-    text->outlineColor = Palette::TextOutline;
-    return text;
-}
-
 }  // namespace
 
 PiggyBankArgs PiggyBankArgs::From(const PanelArgs& args) {
@@ -49,21 +43,19 @@ PiggyBankArgs PiggyBankArgs::From(const PanelArgs& args) {
 }
 
 UIBasePanel* PiggyBankPanel::Template(engine::Node* root) {
-    PopupKit::Backdrop(root);
-    engine::Node* window = PopupKit::Window(root, "Window", {0, 0}, kWindowSize);
-    auto* title = Outlined(
-        PopupKit::Label(window, "TitleText", "PiggyBank.title", {0, 715}, {640, 130}, 76, Palette::Gold, true));
+    kit::Popup popup(root, {.size = kWindowSize});
+    engine::Node* window = popup.window;
+    auto* title = kit::Title(window, "PiggyBank.title", {0, 715}, {640, 130}, 76, 4, "TitleText");
     title->wrap = false;
 
-    engine::Node* info = PopupKit::Picture(window, "InfoButton", "art/info.svg", {-415, 745}, {130, 130})->GetNode();
+    engine::Node* info = kit::Picture(window, "InfoButton", "art/info.svg", {-415, 745}, {130, 130})->GetNode();
     info->GetComponent<engine::Image>()->raycastTarget = true;
     auto* infoButton = info->AddComponent<engine::Button>();
-    engine::Button* close = PopupKit::CloseButton(window);
 
-    engine::Image* light = PopupKit::Picture(window, "LightRoot", "art/loading_rays.svg", {0, 330}, {820, 820});
-    PopupKit::Picture(window, "Piggy", "art/piggy_bank.svg", {0, 330}, {540, 540});
-    auto* reward = Outlined(
-        PopupKit::Label(window, "RewardValueText", "", {0, 20}, {640, 130}, 100, Palette::Cash, true));
+    engine::Image* light = kit::Picture(window, "LightRoot", "art/loading_rays.svg", {0, 330}, {820, 820});
+    kit::Picture(window, "Piggy", "art/piggy_bank.svg", {0, 330}, {540, 540});
+    auto* reward = kit::Outline(
+        kit::Label(window, "RewardValueText", "", {0, 20}, {640, 130}, 100, Palette::Cash, true));
     reward->wrap = false;
 
     engine::Node* progress = window->AddChild("ProgressRoot");
@@ -86,24 +78,22 @@ UIBasePanel* PiggyBankPanel::Template(engine::Node* root) {
     fill->fillOrigin = 0;
     fill->fillAmount = 0;
     fill->raycastTarget = false;
-    auto* progressText = Outlined(
-        PopupKit::Label(progress, "ProgressText", "", {0, 2}, {kBarSize.x - 60, kBarSize.y - 16}, 56,
+    auto* progressText = kit::Outline(
+        kit::Label(progress, "ProgressText", "", {0, 2}, {kBarSize.x - 60, kBarSize.y - 16}, 56,
                         Palette::TextLight, true));
     progressText->wrap = false;
-    PopupKit::Picture(progress, "CashIcon", "art/cash.svg", {-kBarSize.x / 2 - 20, 0}, {140, 140});
+    kit::Picture(progress, "CashIcon", "art/cash.svg", {-kBarSize.x / 2 - 20, 0}, {140, 140});
 
-    PopupKit::Label(window, "Hint", "PiggyBank.hint", {0, -300}, {860, 140}, 44, Palette::TextMuted);
+    kit::Label(window, "Hint", "PiggyBank.hint", {0, -300}, {860, 140}, 44, Palette::TextMuted);
     auto* locked =
-        PopupKit::Label(window, "LockedText", "", {0, -420}, {860, 90}, 42, Palette::TextLight);
+        kit::Label(window, "LockedText", "", {0, -420}, {860, 90}, 42, Palette::TextLight);
     engine::Button* action =
-        PopupKit::Button(window, "ActionButton", "PiggyBank.action", {0, -600}, {680, 180}, Palette::Accent);
-    auto* buttonLocked = PopupKit::Label(window, "ButtonLockedText", "PiggyBank.locked", {0, -600}, {860, 160}, 48,
+        kit::Button(window, "ActionButton", "PiggyBank.action", {0, -600}, {680, 180}, Palette::Accent);
+    auto* buttonLocked = kit::Label(window, "ButtonLockedText", "PiggyBank.locked", {0, -600}, {860, 160}, 48,
                                          Palette::Gold, true);
 
-    auto* panel = root->AddComponent<PiggyBankPanel>();
-    panel->WindowRoot = window;
+    auto* panel = popup.Finish<PiggyBankPanel>();
     panel->WindowAnimationScale = {1, 1, 1};  // the window fills the screen
-    panel->CloseButton = close;
     panel->InfoButton = infoButton;
     panel->ActionButton = action;
     panel->TitleText = title->GetNode()->GetComponent<engine::LocalizedText>();

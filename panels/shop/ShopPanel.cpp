@@ -6,12 +6,12 @@
 #include <string>
 
 #include "core/AudioManagerExtensions.h"
+#include "core/ui/PanelKit.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
-#include "game/guide/PopupKit.h"
 
 namespace bingo {
 
@@ -34,26 +34,9 @@ constexpr int kThemeColumns = 3;
 constexpr engine::Color kTabOff = Palette::PanelLight;
 constexpr engine::Color kTabOn = Palette::Accent;
 
-Node* Place(Node* parent, const std::string& name, Vec2 position, Vec2 size) {
-    Node* n = parent->AddChild(name);
-    n->rect.anchoredPosition = position;
-    n->SetSize(size);
-    return n;
-}
-
-engine::Image* Plate(Node* node, engine::Color color, float corner) {
-    auto* plate = node->AddComponent<engine::Image>();
-    plate->color = color;
-    plate->cornerRadius = corner;
-    plate->outlineWidth = 4;
-    plate->outlineColor = Palette::PanelBorder;
-    plate->raycastTarget = false;
-    return plate;
-}
-
 engine::Text* Caption(Node* parent, const char* name, Vec2 position, Vec2 size, float fontSize,
                       engine::Color color) {
-    auto* text = PopupKit::Label(parent, name, "", position, size, fontSize, color, true);
+    auto* text = kit::Label(parent, name, "", position, size, fontSize, color, true);
     text->wrap = false;
     text->outlineWidth = 3;
     text->outlineColor = Palette::TextOutline;
@@ -70,23 +53,23 @@ Vec2 GridSpot(int index, int count, int columns, Vec2 step) {
 }
 
 engine::Button* AddTab(Node* window, const char* name, const char* key, float x) {
-    engine::Button* tab = PopupKit::Button(window, name, key, {x, kTabsY}, kTabSize, kTabOff);
+    engine::Button* tab = kit::Button(window, name, key, {x, kTabsY}, kTabSize, kTabOff);
     tab->pressedScale = 0.97f;
     return tab;
 }
 
 ShopTicketsItem* AddOffer(Node* root, int index, int count, const ShopPanel::DesignData::TicketOffer& offer) {
-    Node* card = Place(root, "TicketsItem" + std::to_string(index), GridSpot(index, count, 2, kOfferStep), kOfferSize);
-    Plate(card, Palette::PanelLight, 40);
-    PopupKit::Picture(card, "Tickets", "art/ticket.svg", {0, 150}, {310, 310});
+    Node* card = kit::Place(root, "TicketsItem" + std::to_string(index), GridSpot(index, count, 2, kOfferStep), kOfferSize);
+    kit::AddPlate(card, Palette::PanelLight, 40);
+    kit::Picture(card, "Tickets", "art/ticket.svg", {0, 150}, {310, 310});
     engine::Text* tip = Caption(card, "TipText", {0, -70}, {420, 130}, 96, Palette::Ticket);
     tip->outlineWidth = 4;
 
-    Node* buy = Place(card, "BuyButton", {0, -245}, {400, 150});
+    Node* buy = kit::Place(card, "BuyButton", {0, -245}, {400, 150});
     auto* face = buy->AddComponent<engine::Image>();
     face->sprite = "art/button_green.svg";
     auto* button = buy->AddComponent<engine::Button>();
-    engine::Image* icon = PopupKit::Picture(buy, "Icon", "", {-122, 4}, {96, 96});
+    engine::Image* icon = kit::Picture(buy, "Icon", "", {-122, 4}, {96, 96});
     engine::Text* price = Caption(buy, "PriceText", {44, 4}, {250, 104}, 62, Palette::TextLight);
 
     auto* item = card->AddComponent<ShopTicketsItem>();
@@ -101,25 +84,25 @@ ShopTicketsItem* AddOffer(Node* root, int index, int count, const ShopPanel::Des
 }
 
 ShopThemeItem* AddTheme(Node* root, int index, int count, int themeId) {
-    Node* card = Place(root, "ThemeItem" + std::to_string(index), GridSpot(index, count, kThemeColumns, kThemeStep),
+    Node* card = kit::Place(root, "ThemeItem" + std::to_string(index), GridSpot(index, count, kThemeColumns, kThemeStep),
                        kThemeSize);
-    Plate(card, Palette::PanelLight, 36);
-    auto* name = PopupKit::Label(card, "NameText", "Shop.theme_" + std::to_string(themeId), {0, 290}, {286, 76}, 46,
+    kit::AddPlate(card, Palette::PanelLight, 36);
+    auto* name = kit::Label(card, "NameText", "Shop.theme_" + std::to_string(themeId), {0, 290}, {286, 76}, 46,
                                  Palette::TextLight, true);
     name->wrap = false;
-    engine::Image* icon = PopupKit::Picture(card, "Icon", "", {0, 55}, {272, 298});
+    engine::Image* icon = kit::Picture(card, "Icon", "", {0, 55}, {272, 298});
 
-    Node* action = Place(card, "ActionButton", {0, -255}, {288, 124});
+    Node* action = kit::Place(card, "ActionButton", {0, -255}, {288, 124});
     auto* hit = action->AddComponent<engine::Image>();
     hit->color = engine::Color::Rgb(0xffffff, 0);  // the looks below draw the button; this takes the touch
     auto* button = action->AddComponent<engine::Button>();
     Node* blue = action->AddChild("BlueButton");
     blue->Stretch();
-    PopupKit::Picture(blue, "Face", "art/button_blue.svg", {0, 0}, {288, 124})->preserveAspect = false;
+    kit::Picture(blue, "Face", "art/button_blue.svg", {0, 0}, {288, 124})->preserveAspect = false;
     Node* green = action->AddChild("GreenButton");
     green->Stretch();
-    PopupKit::Picture(green, "Face", "art/button_green.svg", {0, 0}, {288, 124})->preserveAspect = false;
-    engine::Image* priceIcon = PopupKit::Picture(action, "PriceIcon", "art/cash.svg", {-94, 4}, {76, 76});
+    kit::Picture(green, "Face", "art/button_green.svg", {0, 0}, {288, 124})->preserveAspect = false;
+    engine::Image* priceIcon = kit::Picture(action, "PriceIcon", "art/cash.svg", {-94, 4}, {76, 76});
     engine::Text* price = Caption(action, "PriceText", {0, 4}, {252, 86}, 48, Palette::TextLight);
 
     auto* item = card->AddComponent<ShopThemeItem>();
@@ -153,28 +136,23 @@ ShopPanel::DesignData ShopPanel::ReadDesign() {
 
 UIBasePanel* ShopPanel::Template(Node* root) {
     const DesignData design = ReadDesign();
-    PopupKit::Backdrop(root);
-    Node* window = PopupKit::Window(root, "Window", {0, -10}, kWindowSize);
-    auto* title = PopupKit::Label(window, "Title", "Shop.title", {0, 840}, {600, 130}, 80, Palette::Gold, true);
-    title->wrap = false;
-    title->outlineWidth = 4;
-    title->outlineColor = Palette::TextOutline;
-    engine::Button* close = PopupKit::CloseButton(window);
+    kit::Popup popup(root, {.size = kWindowSize, .position = {0, -10}, .title = "Shop.title", .titleDrop = 90,
+                            .titleSize = {600, 130}, .titleFont = 80});
+    Node* window = popup.window;
+    popup.title->wrap = false;
     engine::Button* cardsTab = AddTab(window, "TabCardsButton", "Shop.tab_cards", -235);
     engine::Button* themeTab = AddTab(window, "TabThemeButton", "Shop.tab_theme", 235);
 
-    Node* cardsRoot = Place(window, "TabCardsRoot", {0, kRootY}, kRootSize);
-    Node* themeRoot = Place(window, "TabThemeRoot", {0, kRootY}, kRootSize);
+    Node* cardsRoot = kit::Place(window, "TabCardsRoot", {0, kRootY}, kRootSize);
+    Node* themeRoot = kit::Place(window, "TabThemeRoot", {0, kRootY}, kRootSize);
 
-    auto* panel = root->AddComponent<ShopPanel>();
+    auto* panel = popup.Finish<ShopPanel>();
     const int offers = static_cast<int>(design.TicketOffers.size());
     for (int i = 0; i < offers; ++i) panel->TicketsItems.push_back(AddOffer(cardsRoot, i, offers, design.TicketOffers[i]));
     const int themes = static_cast<int>(design.ThemeIDs.size());
     for (int i = 0; i < themes; ++i) panel->ThemeItems.push_back(AddTheme(themeRoot, i, themes, design.ThemeIDs[i]));
 
-    panel->WindowRoot = window;
     panel->WindowAnimationScale = {1, 1, 1};  // the window fills the screen
-    panel->CloseButton = close;
     panel->TabCardsButton = cardsTab;
     panel->TabThemeButton = themeTab;
     panel->TabCardsRoot = cardsRoot;
