@@ -48,7 +48,8 @@ RewardsSummaryArgs RewardsSummaryArgs::From(const PanelArgs& args) {
 
 PanelArgs PiggyBankArgs::ToArgs() const { return {Caller, Cash, IsTutorial}; }
 PiggyBankArgs PiggyBankArgs::From(const PanelArgs& args) {
-    return {ArgAt<UIPanelID>(args, 0), ArgAt<int>(args, 1), ArgAt<bool>(args, 2)};
+    // The hub leaves the tutorial flag out.
+    return {ArgAt<UIPanelID>(args, 0), ArgAt<int>(args, 1), ArgIs<bool>(args, 2) && ArgAt<bool>(args, 2)};
 }
 
 PanelArgs GetMoreTicketsAnswer::ToArgs() const { return {Granted, Mode}; }

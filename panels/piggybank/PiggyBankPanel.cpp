@@ -34,14 +34,6 @@ std::string ProgressLabel(int balance) { return GameManager::GetCashValueFormatt
 
 }  // namespace
 
-PiggyBankArgs PiggyBankArgs::From(const PanelArgs& args) {
-    PiggyBankArgs a;
-    a.Opener = ArgAt<UIPanelID>(args, 0);
-    a.Amount = ArgAt<int>(args, 1);
-    a.IsTutorial = ArgIs<bool>(args, 2) && ArgAt<bool>(args, 2);
-    return a;
-}
-
 UIBasePanel* PiggyBankPanel::Template(engine::Node* root) {
     kit::Popup popup(root, {.size = kWindowSize});
     engine::Node* window = popup.window;
@@ -142,8 +134,8 @@ void PiggyBankPanel::OnDestroy() {
 void PiggyBankPanel::BeforeShowAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeShowAnimation(args);
     const PiggyBankArgs a = PiggyBankArgs::From(args);
-    _isFromMenu = a.Opener == UIPanelID::Main;
-    _rewardValue = a.Amount;
+    _isFromMenu = a.Caller == UIPanelID::Main;
+    _rewardValue = a.Cash;
     _isTutorial = a.IsTutorial;
     _actionRequested = false;
     _fillTween.Kill();

@@ -4,23 +4,12 @@
 #include <memory>
 
 #include "core/Types.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/UIBasePanel.h"
 #include "engine/LocalizedText.h"
 #include "engine/Tween.h"
 
 namespace bingo {
-
-// What an opener hands the piggy bank: who opened it, the piggy cash to add (hundredths
-// of Cash; 0 from the hub) and whether the game was the tutorial.
-struct PiggyBankArgs {
-    UIPanelID Opener = UIPanelID::Main;
-    int Amount = 0;
-    bool IsTutorial = false;
-
-    // [opener, amount, optional tutorial flag]; a missing or mistyped opener or amount throws.
-    static PiggyBankArgs From(const PanelArgs& args);
-    PanelArgs ToArgs() const { return {Opener, Amount, IsTutorial}; }
-};
 
 class PiggyBankPanel : public UIBasePanel {
 public:

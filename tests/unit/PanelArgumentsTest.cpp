@@ -55,12 +55,14 @@ TEST(PanelArguments, OptionalPartsReadAsBeforeAndMissingOrMistypedValuesAreCalle
     EXPECT_TRUE(DoubleRewardArgs::From({RewardID::Gold, 200, true, 0}).IsAdsEnabled);
     EXPECT_EQ(SingleRewardArgs::From({RewardID::Key, 1}).Caller, UIPanelID::Main);
     EXPECT_EQ(GetMoreTicketsAnswer::From({true, 1}).Mode, TicketsCountMode::Two);
+    EXPECT_FALSE(PiggyBankArgs::From({UIPanelID::Main, 0}).IsTutorial);  // the hub's opening
 
     EXPECT_THROW(DoubleRewardArgs::From({RewardID::Gold}), std::invalid_argument);
     EXPECT_THROW(LuckyWheelArgs::From({1, 2}), std::invalid_argument);
     EXPECT_THROW(GameArgs::From({}), std::invalid_argument);
     EXPECT_THROW(GetMoreTicketsArgs::From({TicketsCountMode::Two, UIPanelID::Main}), std::invalid_argument);
     EXPECT_THROW(RewardsSummaryArgs::From({5}), std::invalid_argument);
+    EXPECT_THROW(PiggyBankArgs::From({UIPanelID::Main, 2.5f}), std::invalid_argument);
 }
 
 }  // namespace

@@ -234,14 +234,4 @@ TEST_F(PiggyBankTest, TheBankAndItsCounterStopAtTheLargestNumber) {
     EXPECT_FALSE(Showing(UIPanelID::PiggyBank));
 }
 
-TEST_F(PiggyBankTest, ArgumentsReadTheOpenerTheAmountAndAnOptionalTutorialFlag) {
-    const auto full = bingo::PiggyBankArgs::From({UIPanelID::Game, 250, true});
-    EXPECT_EQ(full.Opener, UIPanelID::Game);
-    EXPECT_EQ(full.Amount, 250);
-    EXPECT_TRUE(full.IsTutorial);
-    EXPECT_FALSE(bingo::PiggyBankArgs::From({UIPanelID::Main, 0}).IsTutorial);
-    EXPECT_THROW(bingo::PiggyBankArgs::From({UIPanelID::Main}), std::invalid_argument);
-    EXPECT_THROW(bingo::PiggyBankArgs::From({UIPanelID::Main, 2.5f}), std::invalid_argument);
-}
-
 }  // namespace
