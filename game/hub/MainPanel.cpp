@@ -138,7 +138,7 @@ void MainPanel::WireButtons() {
     wire(PiggyBankButton, [this] {
         if (IsCloaked()) return;
         if (AnalyticsManager::Instance) AnalyticsManager::Instance->SendPiggyBankClickEvent();
-        Show(UIPanelID::PiggyBank, PiggyBankArgs{UIPanelID::Main, 0}.ToArgs());
+        Show(UIPanelID::PiggyBank, {UIPanelID::Main, 0});
     });
     wire(MinusButton, [this] {
         if (!_isSelectionCompleted) return;
