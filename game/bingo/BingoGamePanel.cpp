@@ -473,7 +473,8 @@ void BingoGamePanel::ShowClosure(const BingoRound::Closure& closure) {
 
     if (_round.PendingBingos() > 0) {
         _isPause = true;
-        if (!engine::Ctx().routines->IsRunning(_wheelRoutine) && !IsPanelShowing(UIPanelID::LuckyWheel))
+        // A wheel still on screen (closing, say) is waited for: the new bingos get their own.
+        if (!engine::Ctx().routines->IsRunning(_wheelRoutine))
             _wheelRoutine = engine::Ctx().routines->Start(this, WaitToShowWheelPanel());
         if (!closure.bingos.empty()) {
             Play(AudioID::Win);

@@ -203,18 +203,17 @@ void BingoGamePanel::GenerateBallonReward() {
 void BingoGamePanel::StartBallonFly() {
     GameManager* game = Game();
     if (!game) return;
+    if (!game->IsBalancesUnlockCompleted()) return;
     GameData& data = game->GameData;
     const engine::DateTime now = engine::Ctx().clock->Now();
-    if (data.CurrentCashBallonToday > Timing.BallonsPerDay) return;
-    if (data.NextCashBallonGenerate >= now) return;
-    if (!game->IsBalancesUnlockCompleted()) return;
-    ++data.CurrentCashBallonToday;
-    if (data.CurrentCashBallonToday > Timing.BallonsPerDay) {
-        data.NextCashBallonGenerate = now.Date().AddDays(1);
+    // Every local day has its own allowance; NextCashBallonGenerate is the midnight that
+    // ends the current one.
+    if (data.NextCashBallonGenerate <= now) {
         data.CurrentCashBallonToday = 0;
-        game->SaveGameData();
-        return;
+        data.NextCashBallonGenerate = now.Date().AddDays(1);
     }
+    if (data.CurrentCashBallonToday >= Timing.BallonsPerDay) return;
+    ++data.CurrentCashBallonToday;
     game->SaveGameData();
     engine::RoutineScheduler& routines = *engine::Ctx().routines;
     routines.Stop(_ballonRoutine);

@@ -17,6 +17,7 @@
 #include "core/utils/AnimationCallback.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
+#include "engine/Input.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -65,6 +66,17 @@ int TicketsFor(TicketsCountMode mode) {
                                 " is not One, Two or Four");
 }
 
+// Whether some pop-up is on screen, including one still playing its close.
+bool AnyPopupOnScreen() {
+    const UIManager* ui = UIManager::Instance;
+    if (!ui) return false;
+    for (int i = 0; i < kUIPanelIDCount; ++i) {
+        const UIBasePanel* panel = ui->GetPanel(static_cast<UIPanelID>(i));
+        if (panel && panel->IsPopup() && panel->GetNode()->ActiveInHierarchy()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ creation and shows
@@ -100,6 +112,15 @@ void MainPanel::Awake() {
     Game().OnBalanceChanged += [this, alive](RewardID id, int value) {
         if (!alive.expired()) OnBalanceChanged(id, value);
     };
+    // During a game the phone's back button asks whether to leave, as the close button
+    // does. A pop-up on screen, even one closing from this very press, keeps it.
+    if (engine::Input* input = engine::Ctx().input) {
+        input->onBack += [this, alive] {
+            if (alive.expired() || AnyPopupOnScreen()) return;
+            if (CloseButton && CloseButton->GetNode()->ActiveInHierarchy() && CloseButton->IsInteractable())
+                CloseButton->Click();
+        };
+    }
     OnCloaced();
 }
 

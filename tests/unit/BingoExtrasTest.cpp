@@ -348,35 +348,41 @@ TEST_F(BingoExtrasTest, KeysReachingTheTargetPauseTheGameEmptyTheBarAndOpenTheCh
     ASSERT_TRUE(RunUntil([&] { return panel->ShownBalls().size() > balls; }, 1));
 }
 
-// The balloon flies at most five times a day, once per game start; the sixth start blocks
-// it until the next local midnight.
-TEST_F(BingoExtrasTest, TheGiftBalloonFliesFiveTimesADayAndTheSixthStartBlocksItUntilMidnight) {
+// The balloon flies at most five times a local day, once per game start; a new day starts
+// a new allowance, whenever in it the first game comes.
+TEST_F(BingoExtrasTest, TheGiftBalloonFliesFiveTimesADayAndEachDayStartsANewAllowance) {
     CompleteGuide();
     game->GameData.Level = game->GameData.BalanceUnlockLevel;  // balances open
     game->GameData.BingoTickets = 20;
     clock.Advance(engine::TimeSpan::FromMinutes(1));
+    const engine::DateTime firstDay = clock.Now().Date();
     struct Case {
-        int countBefore;
+        const char* when;
         double hoursLater;  // the clock moves before the game starts
+        int countBefore;    // -1: as the games before left it
         bool flies;
         int countAfter;
+        int allowanceEndsAfterDays;  // NextCashBallonGenerate: this many midnights after the first day
     };
     const Case cases[] = {
-        {0, 0, true, 1}, {4, 0, true, 5}, {5, 0, false, 0}, {0, 1, false, 0}, {0, 24, true, 1},
+        {"the first game", 0, -1, true, 1, 1},
+        {"the fifth game of the day", 0, 4, true, 5, 1},
+        {"the sixth game of the day", 0, -1, false, 5, 1},
+        {"later the same day", 1, -1, false, 5, 1},
+        {"just after midnight", 13.5, -1, true, 1, 2},
+        {"the next game", 0, -1, true, 2, 2},
     };
     for (const Case& c : cases) {
-        game->GameData.CurrentCashBallonToday = c.countBefore;
+        if (c.countBefore >= 0) game->GameData.CurrentCashBallonToday = c.countBefore;
         clock.Advance(engine::TimeSpan::FromHours(c.hoursLater));
         Panel* panel = StartGame(TicketsCountMode::One);
         RunSeconds(3.5);
-        EXPECT_EQ(panel->GiftBallon->ActiveSelf(), c.flies) << "count " << c.countBefore << " +" << c.hoursLater << "h";
+        EXPECT_EQ(panel->GiftBallon->ActiveSelf(), c.flies) << c.when;
         if (c.flies) {
-            EXPECT_TRUE(panel->GiftBallonAnimator->GetBool(Panel::IsFly));
+            EXPECT_TRUE(panel->GiftBallonAnimator->GetBool(Panel::IsFly)) << c.when;
         }
-        EXPECT_EQ(game->GameData.CurrentCashBallonToday, c.countAfter);
-        if (c.countBefore == 5) {
-            EXPECT_EQ(game->GameData.NextCashBallonGenerate, clock.Now().Date().AddDays(1)) << "blocked until midnight";
-        }
+        EXPECT_EQ(game->GameData.CurrentCashBallonToday, c.countAfter) << c.when;
+        EXPECT_EQ(game->GameData.NextCashBallonGenerate, firstDay.AddDays(c.allowanceEndsAfterDays)) << c.when;
         const int reward = panel->CurrentBallonReward();
         EXPECT_TRUE(reward >= 300 && reward <= 1400 && reward % 100 == 0) << reward;
         EXPECT_EQ(panel->BallonRewardText->text, "+$" + bingo::GameManager::GetCashValueFormatted(reward, false));

@@ -298,3 +298,38 @@ TEST_F(BingoGameTest, TheInfoButtonPausesTheGameUntilTheGuideAnswers) {
     EXPECT_FALSE(panel->IsPause());
     ASSERT_TRUE(RunUntil([&] { return panel->ShownBalls().size() > balls; }, 1));
 }
+
+// A bingo completed while the wheel is still closing gets a wheel of its own once the
+// first one is gone, with no further tap.
+TEST_F(BingoGameTest, ABingoWhileTheWheelClosesIsAnsweredByTheNextWheel) {
+    Panel* panel = StartGame(TicketsCountMode::One);  // the tutorial card, played without the guide
+    ui->SendMessage(UIPanelID::Main, UIPanelID::Game, {false});
+    // The corners first (67, 69, 8, then 9); 52 and 16 wait, then finish the anti-diagonal.
+    const std::vector<int> tapWhenDrawn = {67, 69, 8};
+    size_t seen = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (; seen < panel->ShownBalls().size(); ++seen) {
+                const int n = panel->ShownBalls()[seen];
+                if (std::find(tapWhenDrawn.begin(), tapWhenDrawn.end(), n) != tapWhenDrawn.end()) TapNumber(0, n);
+            }
+            return seen == 6;
+        },
+        40));
+    TapNumber(0, 9);
+    ASSERT_EQ(panel->BingoCounts()[0], 1);
+    ASSERT_TRUE(RunUntil([this] { return Showing(UIPanelID::LuckyWheel); }, 2));
+    ASSERT_EQ(AnswerWheel(), 1);
+    Step();
+    ASSERT_TRUE(Showing(UIPanelID::LuckyWheel)) << "still fading out";
+
+    TapNumber(0, 52);
+    TapNumber(0, 16);
+    ASSERT_EQ(panel->BingoCounts()[0], 2) << "the anti-diagonal";
+    EXPECT_TRUE(panel->IsPause());
+    ASSERT_TRUE(RunUntil([this] { return Opened(UIPanelID::LuckyWheel) == 2; }, 3)) << "no wheel for the second bingo";
+    EXPECT_EQ(bingo::ArgAt<int>(LastArgs(UIPanelID::LuckyWheel), 0), 1);
+    EXPECT_EQ(panel->PendingBingos(), 0);
+    Answer(UIPanelID::LuckyWheel);
+    EXPECT_FALSE(panel->IsPause()) << "the game goes on";
+}

@@ -529,6 +529,28 @@ TEST_F(MainPanelTest, DuringAGameOnlyTheTopBarStaysWithACloseButtonForLeaving) {
     EXPECT_FALSE(Active("Main/CloseButton"));
 }
 
+// Back during a game asks whether to leave, as the close button does; while a pop-up is on
+// screen the game never hears it, and on the hub without a game it does nothing.
+TEST_F(MainPanelTest, BackDuringAGameAsksWhetherToLeaveAsTheCloseButtonDoes) {
+    for (auto& row : ui->ScreensList)
+        if (row.ID == UIPanelID::LeaveGame) row.IsPopup = true;
+    OpenHubAfterGuide();
+    panelEvents.clear();
+    input.Back();
+    Seconds(0.5);
+    EXPECT_TRUE(ShownPanels().empty()) << "no game: the hub leaves the back button alone";
+
+    ASSERT_TRUE(game->PlayGame(TicketsCountMode::One));
+    Seconds(0.5);
+    panelEvents.clear();
+    input.Back();
+    EXPECT_EQ(ShownPanels(), std::vector<UIPanelID>{UIPanelID::LeaveGame});
+    Seconds(0.5);
+    input.Back();
+    Seconds(0.5);
+    EXPECT_EQ(ShownPanels(), std::vector<UIPanelID>{UIPanelID::LeaveGame}) << "the question is up: not asked twice";
+}
+
 TEST_F(MainPanelTest, TheHubHandsItsAnchorsToTheGuideAndTheRewardFlights) {
     OpenHub();
     EXPECT_EQ(ui->CashRoot, Node("Main/CashIconRoot"));
