@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <random>
+#include <array>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -62,10 +64,43 @@ uint64_t Random::NextU64() {
     return result;
 }
 
+namespace {
+
+// Small spans (list sizes, dice) are the common case: their remainders come from a table
+// of divisions by constants, which the compiler turns into multiplications, and their
+// rejection thresholds are worked out once. The results are the same as dividing.
+constexpr uint64_t kSmallSpans = 128;
+
+template <uint64_t D>
+uint64_t ModBy(uint64_t x) {
+    return x % D;
+}
+
+template <std::size_t... I>
+constexpr std::array<uint64_t (*)(uint64_t), sizeof...(I)> ModTable(std::index_sequence<I...>) {
+    return {&ModBy<I + 1>...};
+}
+
+template <std::size_t... I>
+constexpr std::array<uint64_t, sizeof...(I)> ThresholdTable(std::index_sequence<I...>) {
+    return {((0 - static_cast<uint64_t>(I + 1)) % static_cast<uint64_t>(I + 1))...};
+}
+
+constexpr auto kMod = ModTable(std::make_index_sequence<kSmallSpans>{});
+constexpr auto kThreshold = ThresholdTable(std::make_index_sequence<kSmallSpans>{});
+
+}  // namespace
+
 int Random::Next(int a, int b) {
     if (b <= a) return a;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - static_cast<int64_t>(a));
     // Reject the lowest (2^64 mod span) values so every residue is equally likely.
+    if (span <= kSmallSpans) {
+        const uint64_t threshold = kThreshold[span - 1];
+        uint64_t x = NextU64();
+        while (x < threshold) x = NextU64();
+        return static_cast<int>(static_cast<int64_t>(a) + static_cast<int64_t>(kMod[span - 1](x)));
+    }
     const uint64_t threshold = (0 - span) % span;
     uint64_t x = NextU64();
     while (x < threshold) x = NextU64();

@@ -7,7 +7,6 @@
 
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "game/bingo/NestListUtils.h"
 
 namespace bingo {
 namespace {
@@ -16,10 +15,47 @@ using Types = BingoTypes;
 using CardMatrix = Types::CardMatrix;
 using CardPositions = Types::CardPositions;
 using Cell = std::pair<int, int>;  // (x, y)
-// Numbers per column: the pool, the drawn set and a card's copy of the drawn set.
-using ColumnNumbers = std::array<std::vector<int>, Types::CARD_SIZE>;
+
+// A list of at most N values kept in place (no allocation). Taking an entry out keeps the
+// order of the rest, since the next random pick reads them by index.
+template <class T, int N>
+class FixedList {
+public:
+    int size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    T& operator[](int i) { return _items[static_cast<std::size_t>(i)]; }
+    const T& operator[](int i) const { return _items[static_cast<std::size_t>(i)]; }
+    const T* begin() const { return _items.data(); }
+    const T* end() const { return _items.data() + _size; }
+    void clear() { _size = 0; }
+    void push_back(const T& value) {
+        if (_size == N) throw std::logic_error("FixedList is full");
+        _items[static_cast<std::size_t>(_size++)] = value;
+    }
+    void erase_at(int i) {
+        for (int k = i + 1; k < _size; ++k) _items[static_cast<std::size_t>(k - 1)] = _items[static_cast<std::size_t>(k)];
+        --_size;
+    }
+    // Every value in [first, first + count), ascending.
+    void fill_ascending(T first, int count) {
+        _size = 0;
+        for (int k = 0; k < count; ++k) push_back(first + k);
+    }
+
+private:
+    std::array<T, N> _items{};
+    int _size = 0;
+};
 
 constexpr int SIZE = Types::CARD_SIZE;
+// Rows per column of one card, and numbers per column of the game.
+using Rows = FixedList<int, SIZE>;
+using CardRows = std::array<Rows, SIZE>;
+using Numbers = FixedList<int, Types::NUMBERS_PER_COLUMN>;
+// The pool, the drawn set and a card's copy of the drawn set.
+using ColumnNumbers = std::array<Numbers, SIZE>;
+using PatternList = FixedList<Cell, SIZE>;
+
 constexpr int LAST = SIZE - 1;
 constexpr int CENTER = Types::CENTER;
 constexpr int MAX_BALLS = Types::MAX_BALLS_COUNT;
@@ -40,30 +76,30 @@ constexpr const char* NUMBER_SET_ERROR = "card num has set";
 // The five pattern kinds in the order they are considered.
 enum class Pattern { Row, Column, SlopeA, SlopeB, Corners };
 
-std::vector<Cell> PatternCells(Pattern pattern, int x, int y) {
-    std::vector<Cell> cells;
+PatternList PatternCells(Pattern pattern, int x, int y) {
+    PatternList cells;
     switch (pattern) {
         case Pattern::Row:
-            for (int k = 0; k < SIZE; ++k) cells.emplace_back(k, y);
+            for (int k = 0; k < SIZE; ++k) cells.push_back({k, y});
             break;
         case Pattern::Column:
-            for (int k = 0; k < SIZE; ++k) cells.emplace_back(x, k);
+            for (int k = 0; k < SIZE; ++k) cells.push_back({x, k});
             break;
         case Pattern::SlopeA:
-            for (int k = 0; k < SIZE; ++k) cells.emplace_back(k, k);
+            for (int k = 0; k < SIZE; ++k) cells.push_back({k, k});
             break;
         case Pattern::SlopeB:
-            for (int k = 0; k < SIZE; ++k) cells.emplace_back(k, LAST - k);
+            for (int k = 0; k < SIZE; ++k) cells.push_back({k, LAST - k});
             break;
         case Pattern::Corners:
-            cells = {{0, 0}, {0, LAST}, {LAST, 0}, {LAST, LAST}};
+            for (Cell c : {Cell{0, 0}, Cell{0, LAST}, Cell{LAST, 0}, Cell{LAST, LAST}}) cells.push_back(c);
             break;
     }
     return cells;
 }
 
-CardPositions AllRowsButCenter() {
-    CardPositions rows(SIZE);
+CardRows AllRowsButCenter() {
+    CardRows rows;
     for (int x = 0; x < SIZE; ++x) {
         for (int y = 0; y < SIZE; ++y) {
             if (x != CENTER || y != CENTER) rows[x].push_back(y);
@@ -72,9 +108,31 @@ CardPositions AllRowsButCenter() {
     return rows;
 }
 
+int CountAll(const CardRows& rows) {
+    int count = 0;
+    for (const Rows& r : rows) count += r.size();
+    return count;
+}
+
+CardPositions ToPositions(const CardRows& rows) {
+    CardPositions out(SIZE);
+    for (int x = 0; x < SIZE; ++x) out[x].assign(rows[x].begin(), rows[x].end());
+    return out;
+}
+
 void EraseValue(std::vector<int>& list, int value) {
     auto it = std::find(list.begin(), list.end(), value);
     if (it != list.end()) list.erase(it);
+}
+
+template <class T, int N>
+void EraseValue(FixedList<T, N>& list, int value) {
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i] == value) {
+            list.erase_at(i);
+            return;
+        }
+    }
 }
 
 // Takes the entry at a uniform index out of `list`.
@@ -86,14 +144,25 @@ int TakeRandomEntry(engine::Random& rnd, std::vector<int>& list) {
     return value;
 }
 
+template <int N>
+int TakeRandomEntry(engine::Random& rnd, FixedList<int, N>& list) {
+    if (list.empty()) throw CardGenerator::GenerationError("no number left to take");
+    int index = rnd.Next(0, list.size());
+    int value = list[index];
+    list.erase_at(index);
+    return value;
+}
+
 void CheckPositionLists(const CardPositions& a, const CardPositions& b, const CardPositions& c) {
     if (a.size() != SIZE || b.size() != SIZE || c.size() != SIZE)
         throw std::invalid_argument("card position lists need one list per column");
 }
 
-// Places one reward on a random drawn cell; false when the search found none.
-bool PlaceReward(engine::Random& rnd, RewardID id, CardMatrix& matrix, CardPositions& ensureCard,
-                 CardPositions& hasRewardCard, CardPositions& noRewardCard) {
+// Places one reward on a random drawn cell; false when the search found none. Works on
+// the game's fixed lists and on the public interface's vectors alike.
+template <class Lists>
+bool PlaceReward(engine::Random& rnd, RewardID id, CardMatrix& matrix, Lists& ensureCard, Lists& hasRewardCard,
+                 Lists& noRewardCard) {
     for (int attempt = 0; attempt < SEARCH_TRIES; ++attempt) {
         int x = rnd.Next(0, static_cast<int>(ensureCard.size()));
         auto& rows = ensureCard[static_cast<std::size_t>(x)];
@@ -107,44 +176,69 @@ bool PlaceReward(engine::Random& rnd, RewardID id, CardMatrix& matrix, CardPosit
     return false;
 }
 
+template <class Lists>
+void PlaceRewards(engine::Random& rnd, RewardID id, int minRewardCount, int maxRewardCount, CardMatrix& matrix,
+                  Lists& ensureCard, Lists& hasRewardCard, Lists& noRewardCard) {
+    if (id != RewardID::Gold && id != RewardID::Cash) return;
+    int count = rnd.Next(minRewardCount, maxRewardCount + 1);
+    for (int i = 0; i < count; ++i) {
+        if (!PlaceReward(rnd, id, matrix, ensureCard, hasRewardCard, noRewardCard)) return;
+    }
+}
+
 // One try at dealing a whole game. Every random draw happens in the order of the rules,
 // so the same generator state always deals the same game.
 class Deal {
 public:
     explicit Deal(engine::Random& rnd) : _rnd(rnd) {}
 
-    std::vector<CardMatrix> Run(int cardCount, std::vector<int>& allBalls, Types::GamePositions& notBingo,
-                                Types::GamePositions& noReward, Types::GamePositions& hasReward) {
-        std::vector<CardMatrix> cards;
+    // Deals every card into the deal's own fixed lists; Export hands them out.
+    void Run(int cardCount) {
+        _cardCount = cardCount;
         for (int t = 0; t < cardCount; ++t) {
             DealCard(t);
-            notBingo.push_back(_notBingo);
-            CardPositions hasRewardCard(SIZE);
-            CardPositions noRewardCard = AllRowsButCenter();
-            CardGenerator::AddRewards(_rnd, RewardID::Gold, Types::GOLD_REWARD_MIN, Types::GOLD_REWARD_MAX, _grid,
-                                      _ensured, hasRewardCard, noRewardCard);
-            CardGenerator::AddRewards(_rnd, RewardID::Cash, Types::CASH_REWARD_MIN, Types::CASH_REWARD_MAX, _grid,
-                                      _ensured, hasRewardCard, noRewardCard);
-            CardGenerator::AddKeys(_rnd, _grid, _ensured, hasRewardCard, noRewardCard);
-            hasReward.push_back(std::move(hasRewardCard));
-            noReward.push_back(std::move(noRewardCard));
+            _notBingoOut[t] = _notBingo;
+            CardRows& hasRewardCard = _hasRewardOut[t];
+            CardRows& noRewardCard = _noRewardOut[t];
+            hasRewardCard = CardRows{};
+            noRewardCard = AllRowsButCenter();
+            PlaceRewards(_rnd, RewardID::Gold, Types::GOLD_REWARD_MIN, Types::GOLD_REWARD_MAX, _grid, _ensured,
+                         hasRewardCard, noRewardCard);
+            PlaceRewards(_rnd, RewardID::Cash, Types::CASH_REWARD_MIN, Types::CASH_REWARD_MAX, _grid, _ensured,
+                         hasRewardCard, noRewardCard);
+            PlaceReward(_rnd, RewardID::Key, _grid, _ensured, hasRewardCard, noRewardCard);
             NumberNeverDrawnCells();
-            cards.push_back(_grid);
+            _cards[t] = _grid;
         }
-        allBalls = NestListUtils::ConvertDoubleNestListToOneList(std::vector<std::vector<int>>(_drawn.begin(), _drawn.end()));
-        if (static_cast<int>(allBalls.size()) > MAX_BALLS) throw CardGenerator::GenerationError("too many drawn numbers");
-        if (static_cast<int>(allBalls.size()) < MAX_BALLS) {
+        int drawn = 0;
+        for (const Numbers& column : _drawn) drawn += column.size();
+        if (drawn > MAX_BALLS) throw CardGenerator::GenerationError("too many drawn numbers");
+        _balls.clear();
+        for (const Numbers& column : _drawn)
+            for (int n : column) _balls.push_back(n);
+        if (_balls.size() < MAX_BALLS) {
             // Top up with numbers that are on no card.
-            std::vector<int> rest =
-                NestListUtils::ConvertDoubleNestListToOneList(std::vector<std::vector<int>>(_pool.begin(), _pool.end()));
-            for (int missing = MAX_BALLS - static_cast<int>(allBalls.size()); missing > 0; --missing) {
+            FixedList<int, SIZE * Types::NUMBERS_PER_COLUMN> rest;
+            for (const Numbers& column : _pool)
+                for (int n : column) rest.push_back(n);
+            for (int missing = MAX_BALLS - _balls.size(); missing > 0; --missing) {
                 if (rest.empty()) throw CardGenerator::GenerationError("not enough numbers left for the balls");
-                int index = _rnd.Next(0, static_cast<int>(rest.size()) - 1);
-                allBalls.push_back(rest[static_cast<std::size_t>(index)]);
-                rest.erase(rest.begin() + index);
+                int index = _rnd.Next(0, rest.size() - 1);
+                _balls.push_back(rest[index]);
+                rest.erase_at(index);
             }
         }
-        return cards;
+    }
+
+    std::vector<CardMatrix> Export(std::vector<int>& allBalls, Types::GamePositions& notBingo,
+                                   Types::GamePositions& noReward, Types::GamePositions& hasReward) const {
+        allBalls.assign(_balls.begin(), _balls.end());
+        for (int t = 0; t < _cardCount; ++t) {
+            notBingo.push_back(ToPositions(_notBingoOut[t]));
+            hasReward.push_back(ToPositions(_hasRewardOut[t]));
+            noReward.push_back(ToPositions(_noRewardOut[t]));
+        }
+        return std::vector<CardMatrix>(_cards.begin(), _cards.begin() + _cardCount);
     }
 
 private:
@@ -156,8 +250,7 @@ private:
         int centre = 0;
         if (_first) {
             for (int x = 0; x < SIZE; ++x) {
-                _pool[x].resize(Types::NUMBERS_PER_COLUMN);
-                std::iota(_pool[x].begin(), _pool[x].end(), Types::NUMBERS_PER_COLUMN * x + 1);
+                _pool[x].fill_ascending(Types::NUMBERS_PER_COLUMN * x + 1, Types::NUMBERS_PER_COLUMN);
                 _drawn[x].clear();
             }
             _drawnCount = 0;
@@ -172,7 +265,7 @@ private:
         _grid[CENTER][CENTER].Number = centre;
 
         _notBingo = AllRowsButCenter();
-        _ensured = CardPositions(SIZE);
+        _ensured = CardRows{};
         for (int k = 0; k < SIZE; ++k) {
             _grid[k][CENTER].Horizontal = 1;
             _grid[CENTER][k].Vertical = 1;
@@ -183,7 +276,7 @@ private:
         for (int x = 0; x < SIZE; ++x) {
             int firstNumber = _first ? TakeFromPool(x) : TakeForLaterCard(x, _drawnCount);
             int secondNumber = _first ? TakeFromPool(x) : TakeForLaterCard(x, _drawnCount);
-            std::vector<int> rows = _notBingo[x];
+            Rows rows = _notBingo[x];
             int firstRow = TakeRandomEntry(_rnd, rows);
             int secondRow = TakeRandomEntry(_rnd, rows);
             Ensure(x, firstRow, firstNumber);
@@ -268,8 +361,8 @@ private:
 
     // A random cell of `set`: columns are drawn until a non-empty one comes up, so cells
     // of sparse columns are likelier. The cell is taken out of `set`.
-    Cell TakeCandidate(CardPositions& set) {
-        if (NestListUtils::GetDoubleNestListCount(set) == 0)
+    Cell TakeCandidate(CardRows& set) {
+        if (CountAll(set) == 0)
             throw CardGenerator::GenerationError("no candidate cell left");
         int x = 0;
         do {
@@ -297,7 +390,7 @@ private:
             int column = _rnd.Next(0, SIZE);
             if (_notBingo[column].empty()) continue;
             x = column;
-            y = _notBingo[column][static_cast<std::size_t>(_rnd.Next(0, static_cast<int>(_notBingo[column].size())))];
+            y = _notBingo[column][_rnd.Next(0, _notBingo[column].size())];
             break;
         }
         if (x < 0) throw CardGenerator::GenerationError("no undrawn cell found for the forced pattern");
@@ -320,12 +413,12 @@ private:
     // Whether every undrawn cell of `cells`, counted from a drawn set of `drawnSize`, can
     // get a number: a new one while the set has room and the pool holds enough, or a
     // drawn one from the card's copy.
-    bool CanServe(const std::vector<Cell>& cells, int drawnSize) const {
+    bool CanServe(const PatternList& cells, int drawnSize) const {
         std::array<int, SIZE> takenInColumn{};
         int i = 0;
         for (auto [cx, cy] : cells) {
             if (_grid[cx][cy].Number != -1) continue;
-            const auto need = static_cast<std::size_t>(takenInColumn[cx] + 1);
+            const int need = takenInColumn[cx] + 1;
             bool fromPool = drawnSize + i < MAX_BALLS && _pool[cx].size() >= need;
             bool fromCopy = _drawnCopy[cx].size() >= need;
             if (!fromPool && !fromCopy) return false;
@@ -338,25 +431,32 @@ private:
     bool Qualifies(Pattern pattern, int x, int y, int drawnSize) const {
         if (pattern != Pattern::Corners) return CanServe(PatternCells(pattern, x, y), drawnSize);
         // Corners are judged one column at a time, each from the same drawn-set size.
-        return CanServe({{0, 0}, {0, LAST}}, drawnSize) && CanServe({{LAST, 0}, {LAST, LAST}}, drawnSize);
+        PatternList left, right;
+        left.push_back({0, 0});
+        left.push_back({0, LAST});
+        right.push_back({LAST, 0});
+        right.push_back({LAST, LAST});
+        return CanServe(left, drawnSize) && CanServe(right, drawnSize);
     }
 
     // Later cards: complete a pattern whose cells can all be numbered, preferring corners,
     // then the anti-diagonal, the main diagonal, the column and the row.
     void ForcePatternLaterCard() {
-        CardPositions candidates = _notBingo;
-        if (NestListUtils::GetDoubleNestListCount(candidates) == 0) throw CardGenerator::GenerationError(FILL_ERROR);
-        while (NestListUtils::GetDoubleNestListCount(candidates) > 0) {
+        CardRows candidates = _notBingo;
+        if (CountAll(candidates) == 0) throw CardGenerator::GenerationError(FILL_ERROR);
+        while (CountAll(candidates) > 0) {
             auto [x, y] = TakeCandidate(candidates);
             const int drawnSize = _drawnCount;
             const auto& c = _grid[x][y];
-            std::vector<Pattern> through = {Pattern::Row, Pattern::Column};
+            FixedList<Pattern, 5> through;
+            through.push_back(Pattern::Row);
+            through.push_back(Pattern::Column);
             if (c.SlopeA >= 0) through.push_back(Pattern::SlopeA);
             if (c.SlopeA < 0 && c.SlopeB >= 0) through.push_back(Pattern::SlopeB);
             if (c.Corner >= 0) through.push_back(Pattern::Corners);
-            for (auto it = through.rbegin(); it != through.rend(); ++it) {
-                if (Qualifies(*it, x, y, drawnSize)) {
-                    FillPattern(*it, x, y);
+            for (int i = through.size() - 1; i >= 0; --i) {
+                if (Qualifies(through[i], x, y, drawnSize)) {
+                    FillPattern(through[i], x, y);
                     return;
                 }
             }
@@ -367,8 +467,8 @@ private:
     // First card: add drawn cells that complete no pattern until the target is met.
     void AddExtraCellsFirstCard() {
         while (_toPlace >= 1) {
-            CardPositions candidates = _notBingo;
-            int left = NestListUtils::GetDoubleNestListCount(candidates);
+            CardRows candidates = _notBingo;
+            int left = CountAll(candidates);
             if (left == 0) return;
             while (true) {
                 auto [x, y] = TakeCandidate(candidates);
@@ -393,8 +493,8 @@ private:
     // must also be available (new ones while the drawn set has room, else drawn ones).
     void AddExtraCellsLaterCard() {
         const int drawnAtStart = _drawnCount;
-        CardPositions candidates = _notBingo;
-        int left = NestListUtils::GetDoubleNestListCount(candidates);
+        CardRows candidates = _notBingo;
+        int left = CountAll(candidates);
         if (_toPlace < 1 || left == 0) return;
         int placed = 0;
         while (_toPlace >= 1 && left > 0) {
@@ -426,10 +526,17 @@ private:
     int _drawnCount = 0;
     ColumnNumbers _drawnCopy;
     CardMatrix _grid{};
-    CardPositions _notBingo;
-    CardPositions _ensured;
+    CardRows _notBingo;
+    CardRows _ensured;
     int _toPlace = 0;
     bool _first = true;
+    // What the deal hands out.
+    int _cardCount = 0;
+    std::array<CardMatrix, CardGenerator::MAX_CARDS> _cards{};
+    std::array<CardRows, CardGenerator::MAX_CARDS> _notBingoOut{};
+    std::array<CardRows, CardGenerator::MAX_CARDS> _hasRewardOut{};
+    std::array<CardRows, CardGenerator::MAX_CARDS> _noRewardOut{};
+    FixedList<int, MAX_BALLS> _balls;
 };
 
 }  // namespace
@@ -459,7 +566,8 @@ std::vector<CardGenerator::CardMatrix> CardGenerator::GenerateCardNumbers(engine
         hasRewardCardPosition.clear();
         try {
             Deal deal(random);
-            return deal.Run(cardCount, allBalls, notBingoCardPosition, noRewardCardPosition, hasRewardCardPosition);
+            deal.Run(cardCount);
+            return deal.Export(allBalls, notBingoCardPosition, noRewardCardPosition, hasRewardCardPosition);
         } catch (const GenerationError& error) {
             lastError = error.what();
             engine::Log::Debug("Card layout dropped, dealing again: " + lastError);
@@ -499,10 +607,7 @@ void CardGenerator::AddRewards(engine::Random& random, RewardID id, int minRewar
                                CardPositions& noRewardCard) {
     if (id != RewardID::Gold && id != RewardID::Cash) return;
     CheckPositionLists(ensureCard, hasRewardCard, noRewardCard);
-    int count = random.Next(minRewardCount, maxRewardCount + 1);
-    for (int i = 0; i < count; ++i) {
-        if (!PlaceReward(random, id, matrix, ensureCard, hasRewardCard, noRewardCard)) return;
-    }
+    PlaceRewards(random, id, minRewardCount, maxRewardCount, matrix, ensureCard, hasRewardCard, noRewardCard);
 }
 
 void CardGenerator::AddKeys(CardMatrix& matrix, CardPositions& ensureCard, CardPositions& hasRewardCard,

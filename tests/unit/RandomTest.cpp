@@ -96,6 +96,25 @@ TEST(Random, NextIsEvenlySpread) {
     }
 }
 
+// Small spans take a faster road to the same numbers: every draw equals the plain
+// rejection-and-remainder rule applied to the generator's raw words.
+TEST(Random, NextGivesThePlainRuleResultForSmallAndLargeSpans) {
+    for (const uint64_t seed : {1ull, 42ull, 0xDEADBEEFull}) {
+        Random drawn(seed), raw(seed);
+        for (const int span : {1, 2, 3, 5, 7, 15, 27, 64, 75, 100, 127, 128, 129, 1000, 1 << 20, INT_MAX}) {
+            for (int i = 0; i < 200; ++i) {
+                const int a = -span / 3;
+                const auto s = static_cast<uint64_t>(span);
+                const uint64_t threshold = (0 - s) % s;
+                uint64_t x = raw.NextU64();
+                while (x < threshold) x = raw.NextU64();
+                ASSERT_EQ(drawn.Next(a, a + span), static_cast<int>(a + static_cast<int64_t>(x % s)))
+                    << "span " << span << " draw " << i;
+            }
+        }
+    }
+}
+
 TEST(Random, FloatsStayInsideTheirBounds) {
     Random rnd(3);
     double lowest = 1, highest = 0;
