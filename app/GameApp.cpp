@@ -8,6 +8,7 @@
 #include "app/Bootstrap.h"
 #include "app/Identity.h"
 #include "app/ResourcePaths.h"
+#include "core/ui/UIManager.h"
 #include "engine/AdNetwork.h"
 #include "engine/Attribution.h"
 #include "engine/Audio.h"
@@ -34,6 +35,20 @@ namespace {
 // How long taps and back are ignored after a full-screen ad closes (real seconds): a
 // second tap on the ad's close spot must not land on whatever lies beneath it.
 constexpr double kInputHoldAfterAd = 0.5;
+
+constexpr const char* kTipNotSaved = "Store.tip_not_saved";
+constexpr float kTipNotSavedSeconds = 3;
+
+// The player's store; a damaged one is kept aside under the time it was found. A save that
+// fails is told to the player, who would otherwise play on and lose it.
+std::unique_ptr<engine::PrefsStore> OpenStore(const std::string& dataDir, const engine::DateTime& now) {
+    auto store = engine::OpenPrefsStoreKeepingDamaged(dataDir + "/prefs.sqlite3", engine::StoreStamp(now));
+    store->SetWriteFailureHandler([](const std::string&) {
+        if (UIManager::Instance && engine::Ctx().localization)
+            UIManager::Instance->ShowTip(engine::Ctx().localization->Get(kTipNotSaved), kTipNotSavedSeconds);
+    });
+    return store;
+}
 }  // namespace
 
 struct GameApp::Impl {
@@ -93,7 +108,7 @@ GameApp::GameApp(Setup setup) : _impl(std::make_unique<Impl>()) {
     m.localization.LoadTables(c.assetsDir);
     m.localization.SetLocale(o.locale.empty() ? engine::Localization::DeviceLocale() : o.locale);
     c.localization = &m.localization;
-    m.prefs = std::make_unique<engine::PrefsStore>(c.dataDir + "/prefs.sqlite3");
+    m.prefs = OpenStore(c.dataDir, c.clock->Now());
     c.prefs = m.prefs.get();
     if (m.setup.headless) m.browser = std::make_unique<engine::RecordingBrowser>();
     else m.browser = std::make_unique<engine::SystemBrowser>();

@@ -1,9 +1,10 @@
 #include "app/ScenarioRunner.h"
 
-#include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <cstdlib>
 #include <optional>
+#include <memory>
 #include <sstream>
 
 #include "app/GameApp.h"
@@ -13,6 +14,7 @@
 #include "game/bingo/BingoGamePanel.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
+#include "engine/DataFolderLock.h"
 #include "engine/DateTime.h"
 #include "engine/Input.h"
 #include "engine/PrefsStore.h"
@@ -22,136 +24,12 @@
 namespace bingo {
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
-// "25h", "10m", "3d", "90s", "1.5s" -> seconds; throws UsageError on anything else.
-double ParseDuration(const std::string& text) {
-    if (text.empty()) throw UsageError("empty duration");
-    char unit = text.back();
-    double mul = 1;
-    std::string num = text;
-    if (unit == 's' || unit == 'm' || unit == 'h' || unit == 'd') {
-        mul = unit == 's' ? 1 : unit == 'm' ? 60 : unit == 'h' ? 3600 : 86400;
-        num = text.substr(0, text.size() - 1);
-    }
-    double v = 0;
-    auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
-    if (ec != std::errc() || p != num.data() + num.size() || v < 0) throw UsageError("bad duration '" + text + "'");
-    return v * mul;
-}
-
-// "+03:00" / "-05:30" -> minutes.
-int ParseZone(const std::string& text) {
-    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':')
-        throw UsageError("zone must look like +HH:MM, got '" + text + "'");
-    int h = (text[1] - '0') * 10 + (text[2] - '0');
-    int m = (text[4] - '0') * 10 + (text[5] - '0');
-    if (h > 14 || m > 59) throw UsageError("bad zone '" + text + "'");
-    return (text[0] == '-' ? -1 : 1) * (h * 60 + m);
-}
-
-// "Gold", "Cash", "Level", ... -> the reward kind of that name.
-std::optional<RewardID> RewardByName(const std::string& name) {
-    for (int i = 0; i < kRewardIDCount; ++i)
-        if (ToString(static_cast<RewardID>(i)) == name) return static_cast<RewardID>(i);
-    return std::nullopt;
-}
-
-std::optional<int> ParseAmount(const std::string& text) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
-    return v;
-}
-
 bool IsTextNode(engine::Node* n, const std::string& expected) {
     auto* t = n->GetComponent<engine::Text>();
     return t && t->text == expected;
 }
 
 }  // namespace
-
-std::vector<ScenarioStep> ParseScenario(const std::string& text) {
-    std::vector<ScenarioStep> steps;
-    std::istringstream in(text);
-    std::string raw;
-    int lineNo = 0;
-    while (std::getline(in, raw)) {
-        ++lineNo;
-        std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#') continue;
-        ScenarioStep s;
-        s.line = lineNo;
-        s.text = line;
-        std::istringstream words(line);
-        words >> s.verb;
-        auto rest = [&]() {
-            std::string r;
-            std::getline(words, r);
-            return Trim(r);
-        };
-        auto fail = [&](const std::string& why) {
-            throw UsageError("line " + std::to_string(lineNo) + ": " + why + ": " + line);
-        };
-        if (s.verb == "wait" || s.verb == "tap" || s.verb == "tap?" || s.verb == "clock" || s.verb == "zone" ||
-            s.verb == "shot" || s.verb == "dump") {
-            std::string a = rest();
-            if (a.empty()) fail("missing argument");
-            s.args.push_back(a);
-            try {
-                if (s.verb == "wait") ParseDuration(a);
-                if (s.verb == "zone") ParseZone(a);
-            } catch (const UsageError& e) {
-                fail(e.what());
-            }
-        } else if (s.verb == "shot?") {
-            std::string path, file;
-            words >> path >> file;
-            if (path.empty() || file.empty() || !rest().empty()) fail("shot? needs a path and a file");
-            s.args = {path, file};
-        } else if (s.verb == "scroll") {
-            std::string path, amount;
-            words >> path >> amount;
-            if (path.empty() || amount.empty() || !rest().empty()) fail("scroll needs a path and a number of steps");
-            char* end = nullptr;
-            std::strtod(amount.c_str(), &end);
-            if (end == amount.c_str() || *end != '\0') fail("scroll steps must be a number");
-            s.args = {path, amount};
-        } else if (s.verb == "type") {
-            std::string path;
-            words >> path;
-            std::string t = rest();
-            if (path.empty()) fail("missing path");
-            s.args = {path, t};
-        } else if (s.verb == "expect") {
-            std::string path, what;
-            words >> path >> what;
-            if (path.empty() || what.empty()) fail("expect needs a path and a condition");
-            if (what == "text") s.args = {path, what, rest()};
-            else if (what == "active" || what == "inactive" || what == "interactable" || what == "not-interactable")
-                s.args = {path, what};
-            else fail("unknown condition '" + what + "'");
-        } else if (s.verb == "give") {
-            std::string kind, amount;
-            words >> kind >> amount;
-            if (kind.empty() || amount.empty() || !rest().empty()) fail("give needs a reward kind and an amount");
-            if (!RewardByName(kind)) fail("unknown reward kind '" + kind + "'");
-            if (!ParseAmount(amount)) fail("not a whole number: " + amount);
-            s.args = {kind, amount};
-        } else if (s.verb == "restart" || s.verb == "daub" || s.verb == "back") {
-            if (!rest().empty()) fail("takes no argument");
-        } else {
-            fail("unknown step '" + s.verb + "'");
-        }
-        steps.push_back(std::move(s));
-    }
-    return steps;
-}
 
 std::vector<engine::Node*> ScenarioRunner::FindAll(engine::Node* root, const std::string& path) {
     std::vector<std::string> parts;
@@ -208,7 +86,7 @@ bool ScenarioRunner::Execute(const ScenarioStep& step, std::string& failure) {
     if (v == "clock") {
         const std::string& a = step.args[0];
         if (a[0] == '+') {
-            _clock->Advance(engine::TimeSpan::FromSeconds(ParseDuration(a.substr(1))));
+            _clock->Advance(engine::TimeSpan::FromSeconds(ParseDuration(a.substr(1), kMaxClockJumpSeconds)));
         } else {
             auto when = engine::DateTime::ParseJson(a, *_clock);
             if (!when) {
@@ -232,7 +110,7 @@ bool ScenarioRunner::Execute(const ScenarioStep& step, std::string& failure) {
     EnsureStarted();
     engine::Node* root = _app->Scene().Canvas();
     if (v == "wait") {
-        RunFor(ParseDuration(step.args[0]));
+        RunFor(ParseDuration(step.args[0], kMaxWaitSeconds));
         return true;
     }
     if (v == "tap" || v == "tap?") {
@@ -334,15 +212,9 @@ bool ScenarioRunner::Execute(const ScenarioStep& step, std::string& failure) {
     if (v == "dump") {
         auto& prefs = *engine::Ctx().prefs;
         const std::string& key = step.args[0];
-        const std::string missing = "\x01";
-        std::string s = prefs.GetString(key, missing);
-        if (s != missing) _out << key << " = " << s << "\n";
-        else {
-            constexpr int kAbsent = -2147483647 - 1;
-            int i = prefs.GetInt(key, kAbsent);
-            if (i != kAbsent) _out << key << " = " << i << "\n";
-            else _out << key << " is absent\n";
-        }
+        if (auto text = prefs.FindString(key)) _out << key << " = " << *text << "\n";
+        else if (auto number = prefs.FindInt(key)) _out << key << " = " << *number << "\n";
+        else _out << key << " is absent\n";
         _out.flush();
         return true;
     }
@@ -410,13 +282,16 @@ int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, 
         err << "bingo run: expected one SCRIPT, got " << o.positional.size() << "\n";
         return 2;
     }
-    std::ifstream f(o.positional[0]);
-    if (!f) {
-        err << "bingo run: cannot read " << o.positional[0] << "\n";
+    // A folder opens as a stream on this system and reads as nothing: check what it is.
+    const std::string& script = o.positional[0];
+    std::error_code ec;
+    std::ifstream f(script, std::ios::binary);
+    std::stringstream buf;
+    if (f && std::filesystem::is_regular_file(script, ec)) buf << f.rdbuf();
+    if (!f || f.bad() || !std::filesystem::is_regular_file(script, ec)) {
+        err << "bingo run: cannot read the script " << Quoted(script) << "\n";
         return 2;
     }
-    std::stringstream buf;
-    buf << f.rdbuf();
     std::vector<ScenarioStep> steps;
     try {
         steps = ParseScenario(buf.str());
@@ -428,6 +303,11 @@ int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, 
         err << "bingo run: " << *problem << "\n";
         return 2;
     }
+    // The data folder is checked and held for the whole run, restarts included, even when
+    // no step starts the game.
+    int code = 0;
+    const auto lock = HoldDataFolder(o, "bingo run", err, code);
+    if (!lock) return code;
     ScenarioRunner runner(o, out);
     return runner.Run(steps);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/ScenarioParser.h"
 
 namespace engine {
 class Node;
@@ -17,16 +18,6 @@ class VirtualClock;
 namespace bingo {
 
 class GameApp;
-
-struct ScenarioStep {
-    int line = 0;
-    std::string text;               // the line as written
-    std::string verb;               // wait, tap, tap?, type, clock, zone, restart, expect, shot, dump, daub, key
-    std::vector<std::string> args;  // words after the verb (the rest of the line for texts)
-};
-
-// Splits a scenario into steps; throws UsageError naming the line of a malformed step.
-std::vector<ScenarioStep> ParseScenario(const std::string& text);
 
 class ScenarioRunner {
 public:

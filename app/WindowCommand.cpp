@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "app/GameApp.h"
 #include "app/Identity.h"
 #include "app/Options.h"
@@ -9,6 +11,8 @@
 #include "engine/FramePacer.h"
 #include "engine/FrameTime.h"
 #include "engine/Context.h"
+#include "engine/DataFolderLock.h"
+#include "engine/PrefsStore.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Window.h"
@@ -41,6 +45,10 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
         err << "bingo: " << *problem << "\n";
         return 2;
     }
+    // One app run per data folder: a second window would overwrite the first one's saves.
+    int code = 0;
+    const auto lock = HoldDataFolder(o, "bingo", err, code);
+    if (!lock) return code;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         err << "bingo: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
@@ -62,6 +70,13 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
             double dt = pacer.NextFrameDelta(*app.Context().time);
             app.Frame(dt);
         }
+    } catch (const engine::StoreError& e) {
+        // The player sees why the game will not run; their saved progress is left as it is.
+        const std::string message = std::string("The saved game cannot be used, so the game cannot start.\n\n") +
+                                    e.what() + "\n\nYour progress has not been changed.";
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bingo", message.c_str(), nullptr);
+        err << "bingo: " << e.what() << "\n";
+        rc = 1;
     } catch (const std::exception& e) {
         err << "bingo: " << e.what() << "\n";
         rc = 1;

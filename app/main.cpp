@@ -5,6 +5,7 @@
 
 #include "app/GenerateCommand.h"
 #include "app/ScenarioRunner.h"
+#include "app/SoakCommand.h"
 #include "app/StoreCommand.h"
 #include "app/WindowCommand.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
         if (cmd == "run") return bingo::RunScenarioCommand(rest, std::cout, std::cerr);
         if (cmd == "store") return bingo::RunStoreCommand(rest, std::cout, std::cerr);
         if (cmd == "generate") return bingo::RunGenerateCommand(rest);
+        if (cmd == "soak") return bingo::RunSoakCommand(rest, std::cout, std::cerr);
+        if (cmd == "crashtest") return bingo::RunCrashTestCommand(rest, std::cout, std::cerr);
     }
     return bingo::RunWindowCommand(args, std::cout, std::cerr);
 }

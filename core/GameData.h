@@ -3,13 +3,24 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/TaskItemData.h"
 #include "core/Types.h"
 #include "engine/DateTime.h"
 
+namespace engine {
+class IClock;
+}
+
 namespace bingo {
+
+// The most tickets a player can hold.
+inline constexpr int kMaxBingoTickets = 1000000;
+// The longest player id kept; a real one is a few dozen characters, and the id goes into
+// every save and every analytics event.
+inline constexpr size_t kMaxUserIdBytes = 128;
 
 struct GameData {
     // A pending reward of the hub's gift balloon.
@@ -146,5 +157,12 @@ struct GameData {
 
     bool operator==(const GameData&) const = default;
 };
+
+// Reads a stored "game_data" text member by member: a bad member costs only itself, and
+// members outside their range of meaning (tickets above the cap, an overlong player id)
+// are brought back into it. `notes` receives one line per member that was not read as
+// written. False, with `out` at its zero values, only when the text is not a JSON object.
+bool ReadGameDataDocument(std::string_view text, GameData& out, const engine::IClock& clock,
+                          std::vector<std::string>& notes, std::string* error = nullptr);
 
 }  // namespace bingo

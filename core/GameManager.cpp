@@ -81,7 +81,12 @@ GameManager::GameManager() : _flights(std::make_unique<RewardFlights>(TakeReward
     if (engine::FrameTime* time = engine::Ctx().time) {
         if (GameConfiguration::Instance) time->targetFrameRate = GameConfiguration::Instance->TargetFPS;
     }
-    LoadGameData();
+    try {
+        LoadGameData();
+    } catch (...) {
+        Instance = nullptr;  // this instance never came to be
+        throw;
+    }
     if (UIManager::Instance) UIManager::Instance->ShowPanel(UIPanelID::Loading, {}, false);
 }
 
@@ -91,19 +96,40 @@ GameManager::~GameManager() {
 
 void GameManager::LoadGameData() {
     engine::PrefsStore& prefs = *engine::Ctx().prefs;
+    // A read that fails throws: a record that cannot be read now is not an absent one.
     const std::string text = prefs.GetString(GAME_DATA_KEY, "");
     if (text.empty()) {
         StartNewPlayer();
         return;
     }
+    std::vector<std::string> notes;
     std::string error;
-    if (engine::json::Read(text, GameData, &error)) return;
-    // Keep what could not be read, so that nothing of the player's progress is thrown away.
-    prefs.SetString(GAME_DATA_UNREADABLE_KEY, text);
-    prefs.Flush();
-    engine::Log::Error(std::string("Player record unreadable, kept under \"") + GAME_DATA_UNREADABLE_KEY +
-                       "\"; starting a new player: " + error);
+    if (ReadGameDataDocument(text, GameData, *engine::Ctx().clock, notes, &error)) {
+        for (const std::string& note : notes) engine::Log::Warning("Player record " + note);
+        return;
+    }
+    // Keep what could not be read, so that nothing of the player's progress is thrown
+    // away; an earlier kept text stays under its own key.
+    const std::string stamp = engine::StoreStamp(Now());
+    std::string key = std::string(GAME_DATA_UNREADABLE_KEY) + "_" + stamp;
+    for (int n = 2; prefs.HasKey(key); ++n) key = std::string(GAME_DATA_UNREADABLE_KEY) + "_" + stamp + "-" + std::to_string(n);
+    prefs.SetString(key, text);
+    // A new player's first save would write over the only copy.
+    if (!prefs.Flush())
+        throw engine::StoreError(engine::StoreError::Kind::Unwritable,
+                                 "the unreadable player record could not be kept aside: nothing was changed");
+    engine::Log::Error("Player record unreadable, kept under \"" + key + "\"; starting a new player: " +
+                       error.substr(0, 300));
     StartNewPlayer();
+}
+
+bool GameManager::RearmIfBeyondPeriod(engine::DateTime& due, engine::TimeSpan period, const char* name) {
+    const engine::DateTime now = Now();
+    if (due - now <= period) return false;
+    engine::Log::Warning(std::string(name) + " was due " + due.ToJson() + ", further ahead than its period: the clock " +
+                         "went back; due again at " + (now + period).ToJson());
+    due = now + period;
+    return true;
 }
 
 void GameManager::StartNewPlayer() {
@@ -196,6 +222,14 @@ void GameManager::OnLoadingEnd() {
     IsLoadingEnd = true;
     if (!GameData.IsTermsOuUseAccepted && UIManager::Instance)
         UIManager::Instance->ShowPanel(UIPanelID::TermsOfUseAccept);
+
+    // A clock that went forward and back again must not hold the resets off until that far date.
+    const bool rearmedTickets = RearmIfBeyondPeriod(GameData.NextResetFreeTicketsCounter,
+                                                    engine::TimeSpan::FromDays(kFreeTicketsResetDays),
+                                                    "NextResetFreeTicketsCounter");
+    const bool rearmedMissions = RearmIfBeyondPeriod(GameData.NextResetMissions,
+                                                     engine::TimeSpan::FromHours(kMissionsResetHours), "NextResetMissions");
+    if (rearmedTickets || rearmedMissions) SaveGameData();
 
     // Every start on another day of the year than the record's first counts one more day.
     if (Now().DayOfYear() != GameData.UserLastDay.DayOfYear()) {

@@ -21,10 +21,11 @@ class RewardFlights;
 class GameManager {
 public:
     static constexpr const char* GAME_DATA_KEY = "game_data";
-    // Where a stored record that cannot be read is kept, so that it is never lost.
+    // Where a stored record that cannot be read is kept, so that it is never lost: under
+    // this key followed by "_" and the time it was found, each one under a key of its own.
     static constexpr const char* GAME_DATA_UNREADABLE_KEY = "game_data_unreadable";
     // The most tickets a player can hold.
-    static constexpr int MAX_BINGO_TICKETS = 1000000;
+    static constexpr int MAX_BINGO_TICKETS = kMaxBingoTickets;
     // The mission counters start over this long after their last reset.
     static constexpr double MISSIONS_RESET_HOURS = 10;
 
@@ -45,7 +46,8 @@ public:
     bool IsLoadingEnd = false;
 
     // Registers the instance, applies the configured frame rate, loads the player
-    // record and shows the loading panel.
+    // record and shows the loading panel. A store that cannot be read throws
+    // engine::StoreError: its record is not taken for a new player's.
     GameManager();
     ~GameManager();
     GameManager(const GameManager&) = delete;
@@ -72,6 +74,10 @@ public:
 
     // The start-up step run when the loading bar is full.
     void OnLoadingEnd();
+    // A periodic reset due further ahead of now than its own period can only come from a
+    // clock that was set forward and back again; it is re-armed at now plus the period,
+    // with a log line naming `name`. True when it was (the caller saves).
+    static bool RearmIfBeyondPeriod(engine::DateTime& due, engine::TimeSpan period, const char* name);
     // Called once the terms of use have been accepted; nothing to do.
     void OnLoadingEndFirstTimeRewardAccepted();
 

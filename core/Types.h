@@ -84,4 +84,15 @@ enum class UIPanelID : int {
 inline constexpr int kUIPanelIDCount = 34;
 std::string_view ToString(UIPanelID id);
 
+// The values each enumeration gives a meaning to; a saved document read member by member
+// takes any other value as the zero value.
+constexpr bool JsonKnownValue(RewardID v) { return static_cast<int>(v) >= 0 && static_cast<int>(v) < kRewardIDCount; }
+constexpr bool JsonKnownValue(MissionRewardID v) { return static_cast<int>(v) >= 0 && static_cast<int>(v) <= 2; }
+constexpr bool JsonKnownValue(TicketsCountMode v) { return static_cast<int>(v) >= 0 && static_cast<int>(v) <= 2; }
+constexpr bool JsonKnownValue(GuideStep v) { return static_cast<int>(v) >= 0 && static_cast<int>(v) <= 4; }
+constexpr bool JsonKnownValue(LockType v) { return static_cast<int>(v) >= 0 && static_cast<int>(v) <= 4; }
+constexpr bool JsonKnownValue(ExtraType v) { return static_cast<int>(v) >= 0 && static_cast<int>(v) <= 3; }
+constexpr bool JsonKnownValue(GiveawayRandomRewardStep v) { return static_cast<int>(v) >= 0 && static_cast<int>(v) <= 2; }
+constexpr bool JsonKnownValue(UIPanelID v) { return static_cast<int>(v) >= 0 && static_cast<int>(v) < kUIPanelIDCount; }
+
 }  // namespace bingo

@@ -128,8 +128,7 @@ const IClock& ReadContext::Clock() {
     return *_clock;
 }
 
-bool ReadContext::Fail(std::string_view what) {
-    if (!_error.empty()) return false;
+std::string ReadContext::Path() const {
     std::string path;
     for (const Segment& s : _path) {
         if (s.index >= 0) {
@@ -139,8 +138,24 @@ bool ReadContext::Fail(std::string_view what) {
             path.append(s.name);
         }
     }
+    return path;
+}
+
+bool ReadContext::Fail(std::string_view what) {
+    if (_issues) {
+        std::string note(what);
+        if (note.find("; ") == std::string::npos) note += "; read as its zero value";
+        _issues->push_back({Path(), std::move(note)});
+        return false;
+    }
+    if (!_error.empty()) return false;
+    const std::string path = Path();
     _error = path.empty() ? std::string(what) : path + ": " + std::string(what);
     return false;
+}
+
+void ReadContext::Note(std::string_view what) {
+    if (_issues) _issues->push_back({Path(), std::string(what)});
 }
 
 const char* KindName(const nlohmann::json& j) {

@@ -82,6 +82,20 @@ inline constexpr bool kUnsupported = false;
 template <class T>
 concept Record = std::is_class_v<T> && requires(T& t, detail::FieldProbe& p) { t.Fields(p); };
 
+// A member read member by member that was not as its field expects, and what was done.
+struct MemberIssue {
+    std::string member;  // path of the member, e.g. "BallonRewardDatas[2].RewardID"
+    std::string what;    // what was wrong and what it was read as
+};
+
+// An enumeration declares which values have a meaning with a function found by
+// argument-dependent lookup: `constexpr bool JsonKnownValue(GuideStep v)`. Read member by
+// member, another value is read as the zero value.
+template <class E>
+concept HasKnownValues = std::is_enum_v<E> && requires(E e) {
+    { JsonKnownValue(e) } -> std::convertible_to<bool>;
+};
+
 namespace detail {
 
 // A date as the store keeps it: in the offset the device's zone has at that instant
@@ -170,14 +184,20 @@ void WriteValue(std::string& out, const T& value) {
 // Where the reader is, for error messages, and which clock converts dates.
 class ReadContext {
 public:
-    explicit ReadContext(const IClock* clock) : _clock(clock) {}
+    // `issues` given: read member by member, each bad member noted there and defaulted.
+    explicit ReadContext(const IClock* clock, std::vector<MemberIssue>* issues = nullptr)
+        : _clock(clock), _issues(issues) {}
     const IClock& Clock();
 
     void PushName(std::string_view name) { _path.push_back({name, -1}); }
     void PushIndex(long index) { _path.push_back({{}, index}); }
     void Pop() { _path.pop_back(); }
-    // Records the first failure with the path where it happened.
+    // Records the first failure with the path where it happened (member by member: every
+    // failure, as an issue). Returns false.
     bool Fail(std::string_view what);
+    // Member by member only: notes a value that was read as another one (a clamped number).
+    void Note(std::string_view what);
+    bool MemberByMember() const { return _issues != nullptr; }
     const std::string& Error() const { return _error; }
 
 private:
@@ -185,7 +205,10 @@ private:
         std::string_view name;
         long index;
     };
+    std::string Path() const;
+
     const IClock* _clock;
+    std::vector<MemberIssue>* _issues;
     std::vector<Segment> _path;
     std::string _error;
 };
@@ -209,24 +232,33 @@ struct FieldReader {
         if (it == object.end()) return;
         ctx.PushName(name);
         ok = ReadValue(*it, field, ctx);
+        if (!ok && ctx.MemberByMember()) {
+            field = F{};
+            ok = true;
+        }
         if (ok) ctx.Pop();
     }
 };
 
+// Member by member, a number beyond the type's range is read as the nearest end of it.
+template <class I, class V>
+bool StoreInteger(V v, I& out, ReadContext& ctx) {
+    if (std::in_range<I>(v)) {
+        out = static_cast<I>(v);
+        return true;
+    }
+    if (!ctx.MemberByMember()) return ctx.Fail("integer out of range");
+    out = std::cmp_less(v, 0) ? std::numeric_limits<I>::min() : std::numeric_limits<I>::max();
+    std::string what = std::to_string(v) + " is beyond the range; read as ";
+    AppendInteger(what, out);
+    ctx.Note(what);
+    return true;
+}
+
 template <class I>
 bool ReadInteger(const nlohmann::json& j, I& out, ReadContext& ctx) {
-    if (j.is_number_unsigned()) {
-        const auto v = j.get<uint64_t>();
-        if (!std::in_range<I>(v)) return ctx.Fail("integer out of range");
-        out = static_cast<I>(v);
-        return true;
-    }
-    if (j.is_number_integer()) {
-        const auto v = j.get<int64_t>();
-        if (!std::in_range<I>(v)) return ctx.Fail("integer out of range");
-        out = static_cast<I>(v);
-        return true;
-    }
+    if (j.is_number_unsigned()) return StoreInteger(j.get<uint64_t>(), out, ctx);
+    if (j.is_number_integer()) return StoreInteger(j.get<int64_t>(), out, ctx);
     return ctx.Fail(std::string("expected an integer, found ") + KindName(j));
 }
 
@@ -238,6 +270,15 @@ bool ReadValue(const nlohmann::json& j, T& out, ReadContext& ctx) {
         return true;
     } else if constexpr (std::is_enum_v<T>) {
         std::underlying_type_t<T> raw{};
+        if (!j.is_number_integer()) return ctx.Fail(std::string("expected an integer, found ") + KindName(j));
+        if constexpr (HasKnownValues<T>) {
+            if (ctx.MemberByMember()) {
+                const bool fits = j.is_number_unsigned() ? std::in_range<decltype(raw)>(j.get<uint64_t>())
+                                                         : std::in_range<decltype(raw)>(j.get<int64_t>());
+                if (!fits || !JsonKnownValue(static_cast<T>(j.get<int64_t>())))
+                    return ctx.Fail(j.dump() + " is not one of its values");
+            }
+        }
         if (!ReadInteger(j, raw, ctx)) return false;
         out = static_cast<T>(raw);
         return true;
@@ -279,7 +320,10 @@ bool ReadValue(const nlohmann::json& j, T& out, ReadContext& ctx) {
         for (const auto& element : j) {
             typename T::value_type value{};
             ctx.PushIndex(index++);
-            if (!ReadValue(element, value, ctx)) return false;
+            if (!ReadValue(element, value, ctx)) {
+                if (!ctx.MemberByMember()) return false;
+                value = typename T::value_type{};
+            }
             ctx.Pop();
             out.push_back(std::move(value));
         }
@@ -296,9 +340,18 @@ bool ReadValue(const nlohmann::json& j, T& out, ReadContext& ctx) {
             const char* last = first + name.size();
             const auto res = std::from_chars(first, last, key);
             ctx.PushName(name);
-            if (res.ec != std::errc() || res.ptr != last) return ctx.Fail("member name is not an integer key");
+            if (res.ec != std::errc() || res.ptr != last) {
+                ctx.Fail(ctx.MemberByMember() ? "member name is not an integer key; left out"
+                                              : "member name is not an integer key");
+                if (!ctx.MemberByMember()) return false;
+                ctx.Pop();
+                continue;
+            }
             typename T::mapped_type value{};
-            if (!ReadValue(element, value, ctx)) return false;
+            if (!ReadValue(element, value, ctx)) {
+                if (!ctx.MemberByMember()) return false;
+                value = typename T::mapped_type{};
+            }
             ctx.Pop();
             out[key] = std::move(value);
         }
@@ -319,14 +372,19 @@ bool ReadValue(const nlohmann::json& j, T& out, ReadContext& ctx) {
 bool Parse(std::string_view text, nlohmann::json& document, std::string& error);
 
 template <class T>
-bool ReadDocument(std::string_view text, T& out, const IClock* clock, std::string* error) {
+bool ReadDocument(std::string_view text, T& out, const IClock* clock, std::string* error,
+                  std::vector<MemberIssue>* issues = nullptr) {
     out = T{};
     std::string message;
     nlohmann::json document;
     bool ok = Parse(text, document, message);
+    if (ok && issues && (Record<T> || IsIntMap<T>::value) && !document.is_object()) {
+        ok = false;  // member by member still needs members: only an object has them
+        message = std::string("expected an object, found ") + KindName(document);
+    }
     if (ok) {
         try {
-            ReadContext ctx(clock);
+            ReadContext ctx(clock, issues);
             ok = ReadValue(document, out, ctx);
             if (!ok) message = ctx.Error();
         } catch (const std::exception& e) {
@@ -361,6 +419,20 @@ bool Read(std::string_view text, T& out, std::string* error = nullptr) {
 template <class T>
 bool Read(std::string_view text, T& out, const IClock& clock, std::string* error = nullptr) {
     return detail::ReadDocument(text, out, &clock, error);
+}
+
+// Reads `text` member by member, so that one bad member does not cost the rest: a number
+// beyond its type's range is read as the nearest end of it, a member of the wrong type (or
+// an enumeration value without a meaning, a list element, a map entry) takes its zero
+// value, and each is added to `issues`. False, with `out` value-initialised, only when the
+// text is not JSON or its top level is not an object.
+template <class T>
+bool ReadMemberByMember(std::string_view text, T& out, const IClock& clock, std::vector<MemberIssue>& issues,
+                        std::string* error = nullptr) {
+    issues.clear();
+    const bool ok = detail::ReadDocument(text, out, &clock, error, &issues);
+    if (!ok) issues.clear();
+    return ok;
 }
 
 }  // namespace engine::json

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/ArtRasterizer.h"
 #include "engine/Log.h"
@@ -920,9 +922,34 @@ bool RenderToPng(Scene& scene, const std::string& path, int widthPx, int heightP
                  Color background) {
     SDL_Surface* surface = RenderToSurface(scene, widthPx, heightPx, assetsDir, background);
     if (!surface) return false;
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) Log::Error("Screenshot could not be written to " + path + ": " + IMG_GetError());
+    // Encoded in memory, then written and closed with every step checked: a buffered
+    // write to a full disk only fails when the file is closed.
+    std::vector<unsigned char> png;
+    SDL_RWops* sink = SDL_AllocRW();
+    bool ok = sink != nullptr;
+    if (ok) {
+        sink->hidden.unknown.data1 = &png;
+        sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+            auto* bytes = static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1);
+            const auto* from = static_cast<const unsigned char*>(data);
+            bytes->insert(bytes->end(), from, from + size * count);
+            return count;
+        };
+        sink->close = [](SDL_RWops* rw) {
+            SDL_FreeRW(rw);
+            return 0;
+        };
+        ok = IMG_SavePNG_RW(surface, sink, 1) == 0;
+    }
     SDL_FreeSurface(surface);
+    std::string why = ok ? "" : IMG_GetError();
+    if (ok) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ok = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+        if (file && std::fclose(file) != 0) ok = false;
+        if (!ok) why = std::strerror(errno);
+    }
+    if (!ok) Log::Error("Screenshot could not be written to " + path + ": " + why);
     return ok;
 }
 

@@ -8,7 +8,8 @@ BINGO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core espeak-ng
 )
-BINGO_TEST_PACKAGES=(xvfb xauth desktop-file-utils appstream strace lintian)
+# clang with its libFuzzer runtime builds the fuzz targets (the game itself builds with g++).
+BINGO_TEST_PACKAGES=(xvfb xauth desktop-file-utils appstream strace lintian clang libclang-rt-dev)
 
 bingo_install_packages() {
   local missing=()

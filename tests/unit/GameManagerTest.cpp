@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CoreFixture.h"
+#include "engine/Log.h"
 
 using bingo::GameData;
 using bingo::GameManager;
@@ -295,6 +296,32 @@ TEST_F(GameManagerTest, MissionCountersResetTenHoursAfterTheLastReset) {
         EXPECT_EQ(d.TotalLuckySpinCount, c.reset ? 0 : 1);
         EXPECT_EQ(d.NextResetMissions, c.reset ? clock.Now() + TimeSpan::FromHours(10) : due);
     }
+}
+
+TEST_F(GameManagerTest, AClockThatWentForwardAndBackDoesNotHoldTheResetsOff) {
+    // Played once with the device clock in 2028, then the clock was put right.
+    clock.Set(DateTime::FromParts(2028, 6, 1, 10));
+    GameManager& future = StartApp();
+    future.GameData.FreeTickets = 0;
+    future.GameData.TotalBingoCount = 4;
+    future.SaveGameData();
+
+    clock.Set(DateTime::FromParts(2026, 3, 2, 10));
+    engine::LogCapture log;
+    const GameData& d = StartAndLoad().GameData;
+    EXPECT_EQ(d.NextResetFreeTicketsCounter, clock.Now() + TimeSpan::FromDays(1));
+    EXPECT_EQ(d.NextResetMissions, clock.Now() + TimeSpan::FromHours(10));
+    EXPECT_EQ(log.Count("further ahead than its period"), 2);
+    EXPECT_EQ(nlohmann::json::parse(StoredRecord())["NextResetMissions"], "2026-03-02T20:00:00+00:00");
+
+    // A period later the resets come as usual; a reset due within its period is left alone.
+    clock.Advance(TimeSpan::FromDays(1));
+    const GameData& next = StartAndLoad().GameData;
+    EXPECT_EQ(next.FreeTickets, 20);
+    EXPECT_EQ(next.TotalBingoCount, 0);
+    log.Clear();
+    StartAndLoad();
+    EXPECT_EQ(log.Count("further ahead than its period"), 0);
 }
 
 TEST_F(GameManagerTest, EveryStartOnAnotherDayOfTheYearCountsADay) {

@@ -7,10 +7,14 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FaultyVfs.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 
@@ -202,4 +206,176 @@ TEST_F(PrefsStoreTest, DataFolderFollowsTheCommandLineThenXdgThenHome) {
     // A file where the folder should be cannot become a data folder.
     std::ofstream(_dir / "plainfile") << "x";
     EXPECT_THROW(engine::ResolveDataDir((_dir / "plainfile").string(), "somegame"), std::runtime_error);
+}
+
+namespace {
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes, std::streamoff at = 0) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out) out.open(path, std::ios::binary | std::ios::out);
+    out.seekp(at);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A closed store holding a record that spans several pages.
+void MakeStore(const std::string& path) {
+    PrefsStore store(path);
+    store.SetString("game_data", std::string(20000, 'g'));
+    store.SetInt("mission_item_0_0", 1);
+    store.Flush();
+}
+
+}  // namespace
+
+TEST_F(PrefsStoreTest, AbsentIsNoValueAndEveryStoredIntegerIsAValue) {
+    PrefsStore store(DbPath());
+    EXPECT_EQ(store.FindString("k"), std::nullopt);
+    EXPECT_EQ(store.FindInt("k"), std::nullopt);
+    store.SetInt("k", -2147483647 - 1);
+    store.SetString("t", "");
+    EXPECT_EQ(store.FindInt("k"), -2147483647 - 1);
+    EXPECT_EQ(store.FindString("k"), std::nullopt);
+    EXPECT_EQ(store.FindString("t"), std::string());
+    EXPECT_TRUE(store.Flush());
+    const std::vector<std::pair<std::string, bool>> entries{{"k", false}, {"t", true}};
+    EXPECT_EQ(store.Entries(), entries);
+}
+
+TEST_F(PrefsStoreTest, ADamagedFileIsKeptAsideAndAFreshStoreOpens) {
+    struct Damage {
+        const char* name;
+        void (*apply)(const std::string& path);
+    };
+    const Damage damages[] = {
+        {"truncated to 4 KiB", [](const std::string& p) { MakeStore(p); fs::resize_file(p, 4096); }},
+        {"random bytes", [](const std::string& p) { WriteBytes(p, std::string(8192, '\x5a')); }},
+        {"garbage in page 2", [](const std::string& p) { MakeStore(p); WriteBytes(p, std::string(4096, '\x7f'), 4096); }},
+        {"another program's database", [](const std::string& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE notes (id INTEGER, body TEXT)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        d.apply(DbPath());
+        const std::string before = FileBytes(DbPath());
+
+        try {
+            PrefsStore store(DbPath());
+            ADD_FAILURE() << "opened";
+        } catch (const engine::StoreError& e) {
+            EXPECT_EQ(e.kind(), engine::StoreError::Kind::Damaged) << e.what();
+        }
+        engine::LogCapture log;
+        std::string kept;
+        auto store = engine::OpenPrefsStoreKeepingDamaged(DbPath(), "20260302-100000", &kept);
+        EXPECT_EQ(kept, DbPath() + ".damaged-20260302-100000");
+        EXPECT_EQ(FileBytes(kept), before);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find("prefs.sqlite3.damaged-20260302-100000"), std::string::npos);
+        EXPECT_EQ(store->FindString("game_data"), std::nullopt);
+        store->SetString("game_data", "{}");
+        EXPECT_TRUE(store->Flush());
+        store.reset();
+
+        // A second damaged file found in the same second does not replace the first one kept.
+        WriteBytes(DbPath(), std::string(8192, '\x33'));
+        store = engine::OpenPrefsStoreKeepingDamaged(DbPath(), "20260302-100000", &kept);
+        EXPECT_EQ(kept, DbPath() + ".damaged-20260302-100000-2");
+        EXPECT_EQ(FileBytes(DbPath() + ".damaged-20260302-100000"), before);
+    }
+}
+
+TEST_F(PrefsStoreTest, AnEmptyFileIsAnEmptyStore) {
+    WriteBytes(DbPath(), "");
+    PrefsStore store(DbPath());
+    EXPECT_EQ(store.FindString("game_data"), std::nullopt);
+    store.SetString("game_data", "{}");
+    EXPECT_TRUE(store.Flush());
+}
+
+TEST_F(PrefsStoreTest, ReadingADamagedFileGivesWhatSurvivesOrAnError) {
+    MakeStore(DbPath());
+    WriteBytes(DbPath(), std::string(4096, '\x7f'), 4096);
+    const std::string before = FileBytes(DbPath());
+    // Looking into the file never changes it; what cannot be read is an error, not an absence.
+    try {
+        PrefsStore store(DbPath(), PrefsStore::Mode::ReadOnly);
+        const auto value = store.FindString("game_data");
+        ADD_FAILURE() << "read " << (value ? value->size() : 0) << " bytes from a damaged page";
+    } catch (const engine::StoreError& e) {
+        EXPECT_EQ(e.kind(), engine::StoreError::Kind::Damaged) << e.what();
+    }
+    EXPECT_EQ(FileBytes(DbPath()), before);
+}
+
+TEST_F(PrefsStoreTest, StoreFailuresAreErrorsAndNeverAbsences) {
+    FaultyVfs& vfs = FaultyVfs::Get();
+    vfs.Reset();
+    {
+        PrefsStore store(DbPath(), PrefsStore::Mode::ReadWrite, FaultyVfs::NAME);
+        store.SetString("game_data", "saved");
+        ASSERT_TRUE(store.Flush());
+
+        // A full disk: the save is abandoned whole, reported and handed to the handler.
+        std::vector<std::string> told;
+        store.SetWriteFailureHandler([&](const std::string& why) { told.push_back(why); });
+        vfs.diskFull = true;
+        engine::LogCapture log;
+        store.SetString("game_data", std::string(100000, 'n'));
+        store.SetInt("mission_item_0_0", 1);
+        EXPECT_FALSE(store.Flush());
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        vfs.diskFull = false;
+        EXPECT_EQ(store.FindString("game_data"), "saved");
+        EXPECT_EQ(store.FindInt("mission_item_0_0"), std::nullopt);
+        // Once there is room again the next save goes through.
+        store.SetString("game_data", "later");
+        EXPECT_TRUE(store.Flush());
+
+        vfs.failReads = true;
+        EXPECT_THROW(store.FindString("game_data"), engine::StoreError);
+        EXPECT_THROW(store.FindInt("game_data"), engine::StoreError);
+        vfs.failReads = false;
+        EXPECT_EQ(store.FindString("game_data"), "later");
+    }
+    // A store file without write permission opens for reading only, and says so.
+    vfs.readOnly = true;
+    try {
+        PrefsStore store(DbPath(), PrefsStore::Mode::ReadWrite, FaultyVfs::NAME);
+        ADD_FAILURE() << "a read-only store opened for writing";
+    } catch (const engine::StoreError& e) {
+        EXPECT_EQ(e.kind(), engine::StoreError::Kind::Unwritable) << e.what();
+    }
+    {
+        PrefsStore reader(DbPath(), PrefsStore::Mode::ReadOnly, FaultyVfs::NAME);
+        EXPECT_EQ(reader.FindString("game_data"), "later");
+    }
+    vfs.Reset();
+}
+
+TEST_F(PrefsStoreTest, OneProcessAtATimeHoldsADataFolder) {
+    {
+        engine::DataFolderLock first(_dir.string());
+        try {
+            engine::DataFolderLock second(_dir.string());
+            ADD_FAILURE() << "two holders";
+        } catch (const engine::FolderInUse& e) {
+            EXPECT_NE(std::string(e.what()).find("process " + std::to_string(getpid())), std::string::npos) << e.what();
+        }
+        // Reading the store beside the holder still works.
+        PrefsStore reader(DbPath());
+        EXPECT_EQ(reader.FindString("x"), std::nullopt);
+    }
+    engine::DataFolderLock again(_dir.string());
 }
