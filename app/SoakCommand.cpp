@@ -258,7 +258,8 @@ std::optional<ProofRun> StartProofRun(const std::vector<std::string>& args, cons
             << " at least 1\n";
         return std::nullopt;
     }
-    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    // The game's own log lines would bury the figures; what breaks is printed as a finding.
+    engine::Log::SetPrinting(false);
     ProofRun run{*count, *seed, {}, named["--data-dir"].empty()};
     try {
         run.root = ScratchRoot(named["--data-dir"], command);

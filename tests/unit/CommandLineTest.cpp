@@ -38,6 +38,10 @@ int Lines(const std::string& text) {
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The game's art, data and sounds of the build tree, as the executable finds them.
+        const auto build = fs::path(BINGO_BINARY).parent_path();
+        setenv("BINGO_ASSETS_DIR", (build / "assets").c_str(), 0);
+        setenv("BINGO_SOUNDS_DIR", (build / "sounds").c_str(), 0);
         std::string pattern = (fs::temp_directory_path() / "bingo-cli-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
