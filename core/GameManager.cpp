@@ -228,7 +228,7 @@ void GameManager::OnLoadingEnd() {
                                                     engine::TimeSpan::FromDays(kFreeTicketsResetDays),
                                                     "NextResetFreeTicketsCounter");
     const bool rearmedMissions = RearmIfBeyondPeriod(GameData.NextResetMissions,
-                                                     engine::TimeSpan::FromHours(kMissionsResetHours), "NextResetMissions");
+                                                     engine::TimeSpan::FromHours(MISSIONS_RESET_HOURS), "NextResetMissions");
     if (rearmedTickets || rearmedMissions) SaveGameData();
 
     // Every start on another day of the year than the record's first counts one more day.
