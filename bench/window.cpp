@@ -97,6 +97,8 @@ public:
     }
 
     void Frame() { _app->Frame(_app->FixedDelta()); }
+    // A coarse step of game time, to play through a game quickly before measuring.
+    void Step(double seconds) { _app->Frame(seconds); }
     engine::Window& Window() { return *_window; }
     bingo::GameApp& App() { return *_app; }
 
@@ -199,9 +201,9 @@ void BM_WindowRewardsSummaryFrame(benchmark::State& state) {
     WindowGame game(false, true);
     game.StartGame();
     bingo::UIManager& ui = *bingo::UIManager::Instance;
-    for (int i = 0; i < 60 * 200 && !ui.IsPanelShowing(UIPanelID::RewardsSummary); ++i) {
-        if (i % 10 == 0) game.Play();
-        game.Frame();
+    for (int i = 0; i < 5 * 300 && !ui.IsPanelShowing(UIPanelID::RewardsSummary); ++i) {
+        game.Play();
+        game.Step(0.2);
     }
     if (!ui.IsPanelShowing(UIPanelID::RewardsSummary)) {
         state.SkipWithError("the game did not reach the rewards summary");
