@@ -171,6 +171,8 @@ public:
         for (auto& ch : _children) ch->GetComponentsInChildren<T>(out);
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // The layout kinds of its components (LayoutKindOf bits), for the layout pass.
+    unsigned char LayoutKinds() const { return _layoutKinds; }
     void AttachComponent(std::unique_ptr<Component> c);
 
     // Free-form tag ("MainCanvas" and the like).
@@ -197,7 +199,13 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
     bool _activeSelf = true;
     bool _destroyed = false;
+    // Which kinds of layout component the node has (see LayoutKindOf), so the layout pass
+    // asks only the nodes that have one.
+    unsigned char _layoutKinds = 0;
 };
+
+// The layout kind bit of a component (aspect fitter, size fitter, layout group), or 0.
+unsigned char LayoutKindOf(const Component* c);
 
 template <class T>
 T* CloneMap::RemapComponent(const T* c) const {

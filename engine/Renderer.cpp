@@ -237,10 +237,64 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
         SDL_RenderSetClipRect(_target, nullptr);
         SDL_RenderClear(_target);
     }
-    Submit(_list, from, n);
+    _stats.culled += HideCovered(_list, from, n);
+    Submit(_list, from, n, &_hidden);
     SDL_RenderSetClipRect(_target, nullptr);
     std::swap(_list, _shown);
     return true;
+}
+
+namespace {
+// The part of a command that can reach the screen: its rectangle or the box around its
+// triangles, cut by its clip. x0, y0, x1, y1 in output pixels.
+struct Box {
+    float x0, y0, x1, y1;
+    bool Inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+    float Area() const { return std::max(0.f, x1 - x0) * std::max(0.f, y1 - y0); }
+};
+}  // namespace
+
+int Renderer::HideCovered(const DrawList& list, std::size_t from, std::size_t to) {
+    // What lies wholly under a later opaque rectangle (a panel's backdrop, a card) is not
+    // drawn. Only large rectangles are worth testing everything before them against.
+    _hidden.assign(to, 0);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_target, &outW, &outH);
+    const float minArea = 0.1f * static_cast<float>(outW) * static_cast<float>(outH);
+    auto boxOf = [&](const Command& c) {
+        Box b{};
+        if (c.copy) {
+            b = {c.dst[0], c.dst[1], c.dst[0] + c.dst[2], c.dst[1] + c.dst[3]};
+        } else {
+            b = {1e30f, 1e30f, -1e30f, -1e30f};
+            for (std::uint32_t k = 0; k < c.vertexCount; ++k) {
+                const float* v = &list.vertices[(c.firstVertex + k) * 4];
+                b.x0 = std::min(b.x0, v[0]), b.x1 = std::max(b.x1, v[0]);
+                b.y0 = std::min(b.y0, v[1]), b.y1 = std::max(b.y1, v[1]);
+            }
+        }
+        b.x0 = std::max(b.x0, static_cast<float>(c.clip[0]));
+        b.y0 = std::max(b.y0, static_cast<float>(c.clip[1]));
+        b.x1 = std::min(b.x1, static_cast<float>(c.clip[0] + c.clip[2]));
+        b.y1 = std::min(b.y1, static_cast<float>(c.clip[1] + c.clip[3]));
+        return b;
+    };
+    int hidden = 0;
+    for (std::size_t j = to; j-- > from + 1;) {
+        const Command& o = list.commands[j];
+        if (!o.copy || o.color[3] != 255 || (o.texture && !o.opaqueTexture)) continue;
+        const Box cover = boxOf(o);
+        if (cover.Area() < minArea) continue;
+        for (std::size_t i = from; i < j; ++i) {
+            if (_hidden[i]) continue;
+            const Box b = boxOf(list.commands[i]);
+            if (b.Area() <= 0 || b.Inside(cover)) {
+                _hidden[i] = 1;
+                ++hidden;
+            }
+        }
+    }
+    return hidden;
 }
 
 std::size_t Renderer::LastCover(const DrawList& list) const {
@@ -313,11 +367,12 @@ bool Renderer::DrawLayer(std::size_t cover, Color background) {
     return true;
 }
 
-void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to) {
+void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, const std::vector<char>* hidden) {
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
     int clip[4] = {-1, -1, -1, -1};
     std::vector<SDL_Vertex> verts;
     for (std::size_t i = from; i < to; ++i) {
+        if (hidden && i < hidden->size() && (*hidden)[i]) continue;
         const Command& c = list.commands[i];
         if (std::memcmp(clip, c.clip, sizeof clip) != 0) {
             std::memcpy(clip, c.clip, sizeof clip);

@@ -109,7 +109,10 @@ private:
     };
 
     void Collect(const Scene& scene);
-    void Submit(const DrawList& list, std::size_t from, std::size_t to);
+    void Submit(const DrawList& list, std::size_t from, std::size_t to, const std::vector<char>* hidden = nullptr);
+    // Marks in _hidden the commands in [from, to) wholly under a later large opaque
+    // rectangle; returns how many.
+    int HideCovered(const DrawList& list, std::size_t from, std::size_t to);
     // Index of the last command that covers the whole drawn area, or npos.
     std::size_t LastCover(const DrawList& list) const;
     static bool SameCommands(const DrawList& a, std::size_t an, const DrawList& b, std::size_t bn);
@@ -144,6 +147,7 @@ private:
     DrawList _list, _shown;     // this frame's commands and the last ones shown
     DrawList _layerList;        // what the kept background picture holds
     std::size_t _layerCommands = 0;
+    std::vector<char> _hidden;  // this frame's commands left out, by index
     SDL_Texture* _layer = nullptr;
     int _layerW = 0, _layerH = 0;
     bool _invalid = true;

@@ -229,6 +229,7 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
     if (c->_node) throw std::invalid_argument("Node::AttachComponent: component already attached");
     c->_node = this;
     Component* raw = c.get();
+    _layoutKinds |= LayoutKindOf(raw);
     _components.push_back(std::move(c));
     if (ActiveInHierarchy()) {
         raw->_awoken = true;
@@ -283,6 +284,7 @@ void Node::CloneComponents(const Node& from, CloneMap& map) {
         copy->_node = this;
         copy->enabled = c->enabled;
         copy->_awoken = copy->_started = copy->_live = false;
+        _layoutKinds |= LayoutKindOf(copy.get());
         _components.push_back(std::move(copy));
     }
     size_t j = 0;
@@ -487,7 +489,9 @@ void CollectBehaviours(Node& n, std::vector<std::pair<Node*, Component*>>& out) 
 
 void Scene::UpdateBehaviours() {
     _canvas->rect.sizeDelta = viewport.canvasSize;
-    std::vector<std::pair<Node*, Component*>> list;
+    // The list keeps its room from frame to frame.
+    std::vector<std::pair<Node*, Component*>>& list = _behaviours;
+    list.clear();
     CollectBehaviours(*_canvas, list);
     // Nodes destroyed during the loop stay in memory until ReapDestroyed, so the pointers
     // in the snapshot remain valid; each step re-checks that the component still runs.

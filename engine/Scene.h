@@ -3,6 +3,8 @@
 // runs behaviours and layout, and maps canvas units to screen pixels.
 #pragma once
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/Animator.h"
 #include "engine/Controls.h"
@@ -42,6 +44,7 @@ private:
     friend class Node;
     std::unique_ptr<Node> _canvas;
     bool _hasDestroyed = false;  // some node waits for ReapDestroyed
+    std::vector<std::pair<Node*, Component*>> _behaviours;  // this frame's, kept for its room
 };
 
 // Camera point conversions through the canvas viewport.

@@ -215,22 +215,37 @@ Vec2 GridLayoutGroup::PreferredSize() const {
 // ------------------------------------------------------------------ layout pass
 
 namespace {
+enum LayoutKind : unsigned char { kAspectFitter = 1, kSizeFitter = 2, kGroup = 4 };
+
 void LayoutNode(Node& n) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
-    for (const auto& c : n.Components()) {
-        if (!c->enabled) continue;
-        if (auto* f = dynamic_cast<AspectRatioFitter*>(c.get())) f->Apply();
-    }
-    if (auto* fit = n.GetComponent<ContentSizeFitter>(); fit && fit->enabled) {
-        if (const LayoutGroup* g = ActiveGroup(n)) {
-            Vec2 want = g->PreferredSize(), size = n.Size();
-            n.SetSize({fit->fitHorizontal ? want.x : size.x, fit->fitVertical ? want.y : size.y});
+    if (n.LayoutKinds() & kAspectFitter) {
+        for (const auto& c : n.Components()) {
+            if (!c->enabled) continue;
+            if (auto* f = dynamic_cast<AspectRatioFitter*>(c.get())) f->Apply();
         }
     }
-    if (auto* g = n.GetComponent<LayoutGroup>(); g && g->enabled) g->Rebuild();
+    if (n.LayoutKinds() & kSizeFitter) {
+        if (auto* fit = n.GetComponent<ContentSizeFitter>(); fit && fit->enabled) {
+            if (const LayoutGroup* g = ActiveGroup(n)) {
+                Vec2 want = g->PreferredSize(), size = n.Size();
+                n.SetSize({fit->fitHorizontal ? want.x : size.x, fit->fitVertical ? want.y : size.y});
+            }
+        }
+    }
+    if (n.LayoutKinds() & kGroup) {
+        if (auto* g = n.GetComponent<LayoutGroup>(); g && g->enabled) g->Rebuild();
+    }
     for (const auto& ch : n.Children()) LayoutNode(*ch);
 }
 }  // namespace
+
+unsigned char LayoutKindOf(const Component* c) {
+    if (dynamic_cast<const AspectRatioFitter*>(c)) return kAspectFitter;
+    if (dynamic_cast<const ContentSizeFitter*>(c)) return kSizeFitter;
+    if (dynamic_cast<const LayoutGroup*>(c)) return kGroup;
+    return 0;
+}
 
 void Scene::UpdateLayout() {
     _canvas->rect.sizeDelta = viewport.canvasSize;

@@ -135,6 +135,19 @@ TEST_F(RendererFrameTest, WhatAnOpaqueFullScreenPanelCoversIsNotDrawn) {
     EXPECT_EQ(Pixels(), Reference(kBars));
 }
 
+TEST_F(RendererFrameTest, WhatAnOpaquePanelCoversIsNotDrawnWhileWhatItLeavesOpenIs) {
+    FullScreen("Hub", Color::Rgb(0x1c1450));
+    for (int i = 0; i < 10; ++i) Box("Item", 50.f + i * 90, 300, 80, 80, Color::Rgb(0xffcc00));
+    Box("BarCoin", 40, 1800, 100, 100, Color::Rgb(0xffcc00));    // in the bar the game leaves open
+    Box("HalfHidden", 40, 1600, 100, 300, Color::Rgb(0x33ff33));  // partly under the game
+    Box("Game", 0, 0, 1080, 1700, Color::Rgb(0x2a1f70));
+    Box("Cell", 400, 400, 200, 200, Color::Rgb(0xffffff));
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(renderer->LastFrame().culled, 10);  // the items; the hub, the coin and the half-hidden box stay
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 5);
+    EXPECT_EQ(Pixels(), Reference(kBars));
+}
+
 TEST_F(RendererFrameTest, AStillBackgroundUnderAShadeIsKeptAsOnePicture) {
     FullScreen("Hub", Color::Rgb(0x1c1450));
     for (int i = 0; i < 10; ++i) Box("Item", 50.f + i * 90, 300, 80, 80, Color::Rgb(0xffcc00));
