@@ -67,7 +67,13 @@ bool AutoPlayer::TapRandomButtonUnder(engine::Node* root) {
 bool AutoPlayer::Act() {
     UIManager* ui = UIManager::Instance;
     if (!ui) return false;
-    if (engine::Ctx().ads && engine::Ctx().ads->IsShowing()) return false;  // a full-screen ad: wait for its end
+    if (engine::Ctx().ads && engine::Ctx().ads->IsShowing()) {
+        // A full-screen ad: watch it, and close it once its close button can be tapped.
+        engine::Node* canvas = _app.Scene().Canvas();
+        for (int i = canvas->ChildCount() - 1; i >= 0; --i)
+            if (canvas->Child(i)->Name() == "AdOverlay") return TapRandomButtonUnder(canvas->Child(i));
+        return false;
+    }
     std::uniform_real_distribution<double> chance(0, 1);
     // What the player faces: the top pop-up, else a screen shown over the hub (terms,
     // shop, settings, ...), else the game or the hub itself.
