@@ -21,6 +21,12 @@ void ShopTicketsItem::Buy() {
         ShowNotEnoughTip(PriceID);
         return;
     }
+    // Tickets stop at the cap: an offer that cannot be granted in full is not sold, so the
+    // price is never taken for tickets the player would not get.
+    if (game->GameData.BingoTickets > GameManager::MAX_BINGO_TICKETS - Reward) {
+        ShowTicketsFullTip();
+        return;
+    }
     game->AddBalance(RewardID::BingoTicket, Reward, true);
     game->AddBalance(PriceID, -Price, true);
 }

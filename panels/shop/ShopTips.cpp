@@ -22,4 +22,10 @@ void ShowNotEnoughTip(RewardID currency) {
     UIManager::Instance->ShowTip(tip, 1);
 }
 
+void ShowTicketsFullTip() {
+    if (!UIManager::Instance) return;
+    engine::Localization* texts = engine::Ctx().localization;
+    UIManager::Instance->ShowTip(texts ? texts->Get("Shop.tip_tickets_full") : "You hold all the tickets you can!", 1);
+}
+
 }  // namespace bingo

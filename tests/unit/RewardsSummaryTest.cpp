@@ -61,7 +61,7 @@ TEST_F(RewardsSummaryTest, ListsGainsBiggestFirstWithoutTheLevelAndRebuildsOnEve
     game->AddBalance(RewardID::Key, 2, true);
     ShowSummary(second);
     Frames(1);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"art/chest.svg 2"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"art/key.svg 2"}));
 }
 
 TEST_F(RewardsSummaryTest, EqualGainsListTheLaterKindFirst) {

@@ -51,12 +51,18 @@ TEST_F(ShopTest, ATicketOfferSellsOnlyWhenThePriceIsHeld) {
         int gold, cash;
         bool sold;
         const char* tip;
+        int tickets = 7;
     };
+    constexpr int kCap = bingo::GameManager::MAX_BINGO_TICKETS;
     const Case cases[] = {
         {0, 499, 10000, false, "Not enough Coins!"},
         {0, 500, 0, true, ""},
         {2, 100000, offers[2].Price - 1, false, "Not enough Cash!"},
         {2, 0, offers[2].Price, true, ""},
+        // At the ticket cap an offer that cannot be granted in full keeps the price.
+        {0, 500, 0, true, "", kCap - offers[0].Reward},
+        {0, 500, 0, false, "You hold all the tickets you can!", kCap - offers[0].Reward + 1},
+        {2, 0, offers[2].Price, false, "You hold all the tickets you can!", kCap},
     };
     OnHub(7);
     Open();
@@ -66,13 +72,13 @@ TEST_F(ShopTest, ATicketOfferSellsOnlyWhenThePriceIsHeld) {
     EXPECT_EQ(Node("Shop/TicketsItem2/BuyButton/Icon")->GetComponent<engine::Image>()->sprite,
               configuration->GetBalanceItem(RewardID::Cash).Icon);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.offer * 10 + c.sold);
-        Balances(c.gold, c.cash, 7);
+        SCOPED_TRACE(std::to_string(c.offer) + " at " + std::to_string(c.tickets) + " tickets");
+        Balances(c.gold, c.cash, c.tickets);
         const auto& offer = offers[c.offer];
         ASSERT_TRUE(Tap("Shop/TicketsItem" + std::to_string(c.offer) + "/BuyButton"));
         EXPECT_EQ(TipText(), c.tip);
         const bingo::GameData stored = Stored();
-        EXPECT_EQ(stored.BingoTickets, c.sold ? 7 + offer.Reward : 7);
+        EXPECT_EQ(stored.BingoTickets, c.sold ? c.tickets + offer.Reward : c.tickets);
         const int paid = c.sold ? offer.Price : 0;
         EXPECT_EQ(stored.Gold, c.gold - (offer.PriceID == RewardID::Gold ? paid : 0));
         EXPECT_EQ(stored.Cash, c.cash - (offer.PriceID == RewardID::Cash ? paid : 0));
