@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "app/GameApp.h"
 #include "app/Identity.h"
@@ -49,9 +51,22 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
     int code = 0;
     const auto lock = HoldDataFolder(o, "bingo", err, code);
     if (!lock) return code;
+    // Without a display SDL fails, or falls back to a driver that shows nothing; a game
+    // nobody can see is not started.
+    const auto noDisplay = [&err] {
+        err << "bingo: no display to open the window on (to play headless, use 'bingo run SCENARIO')\n";
+        return 2;
+    };
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return noDisplay();
         err << "bingo: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        !driverChosen && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        SDL_Quit();
+        return noDisplay();
     }
     int rc = 0;
     try {
@@ -66,7 +81,18 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
         GameApp app(setup);
         app.Start();
         engine::RealFramePacer pacer;
+        bool background = false;
         while (window.PumpEvents(app.Input())) {
+            // In the background the game and every sound hold still until the player is back
+            // (the whole sound device pauses, so what the game itself paused stays paused).
+            if (window.InBackground() != background) {
+                background = window.InBackground();
+                SDL_PauseAudio(background ? 1 : 0);
+            }
+            if (background) {
+                SDL_WaitEventTimeout(nullptr, 100);
+                continue;
+            }
             double dt = pacer.NextFrameDelta(*app.Context().time);
             app.Frame(dt);
         }

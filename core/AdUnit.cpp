@@ -10,11 +10,8 @@ namespace bingo {
 
 namespace {
 engine::RoutineScheduler* Routines() {
-    try {
-        return engine::Ctx().routines;
-    } catch (const std::logic_error&) {
-        return nullptr;
-    }
+    engine::Context* ctx = engine::TryCtx();
+    return ctx ? ctx->routines : nullptr;
 }
 }  // namespace
 
@@ -22,7 +19,7 @@ AdUnit::AdUnit(AdsManager& manager, engine::AdFormat format, std::string name)
     : _manager(manager), _format(format), _name(std::move(name)) {}
 
 AdUnit::~AdUnit() {
-    _alive.reset();
+    _life.End();
     if (auto* routines = Routines()) routines->StopAll(this);
     _loader.WaitAll();
 }
@@ -36,7 +33,7 @@ void AdUnit::Initialize(const std::string& key, bool isAsyncLoading) {
             engine::Log::Error(_name + ": no ad network");
             return;
         }
-        Subscribe(_format == engine::AdFormat::Rewarded ? _network->rewarded : _network->interstitial, _alive);
+        Subscribe(_format == engine::AdFormat::Rewarded ? _network->rewarded : _network->interstitial, _life);
     }
     Load();
 }

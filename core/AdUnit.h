@@ -32,8 +32,8 @@ public:
 protected:
     // `name` starts the unit's own log lines ("Rewarded ad: ...").
     AdUnit(AdsManager& manager, engine::AdFormat format, std::string name);
-    // Subscribes to the network's events of this format; listeners test `alive` first.
-    virtual void Subscribe(engine::AdUnitEvents& events, std::weak_ptr<bool> alive) = 0;
+    // Listens to the network's events of this format for as long as `life` lasts.
+    virtual void Subscribe(engine::AdUnitEvents& events, engine::Lifetime& life) = 0;
     // A load again after the configured retry delay.
     void RetryLoadLater();
 
@@ -48,7 +48,7 @@ private:
     bool _isAsyncLoading = false;
     engine::AdNetwork* _network = nullptr;
     AdLoader _loader;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // network listeners outlive us safely
+    engine::Lifetime _life;  // the network's listeners end with the unit
 };
 
 }  // namespace bingo

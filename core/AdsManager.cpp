@@ -22,11 +22,8 @@ AdsManager* AdsManager::Instance = nullptr;
 namespace {
 
 engine::RoutineScheduler* Routines() {
-    try {
-        return engine::Ctx().routines;
-    } catch (const std::logic_error&) {
-        return nullptr;
-    }
+    engine::Context* ctx = engine::TryCtx();
+    return ctx ? ctx->routines : nullptr;
 }
 
 bool ReadSettings(const std::string& path, AdsSettings& out) {
@@ -59,7 +56,7 @@ AdsManager::AdsManager(const std::string& settingsPath) {
 }
 
 AdsManager::~AdsManager() {
-    _alive.reset();
+    _life.End();
     if (auto* routines = Routines()) routines->StopAll(this);
     if (Instance == this) Instance = nullptr;
 }
@@ -71,10 +68,7 @@ void AdsManager::Start() {
         engine::Log::Error("Ad network not available! No ads will be shown.");
         return;
     }
-    std::weak_ptr<bool> alive = _alive;
-    _network->onInitialized += [this, alive] {
-        if (!alive.expired()) OnInitialized();
-    };
+    _life += _network->onInitialized.Subscribe([this] { OnInitialized(); });
     _network->SetAppKey(MediationAppKey);
     _network->Initialize();
 }

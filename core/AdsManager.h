@@ -118,7 +118,7 @@ private:
     bool _isCanGetReward = false;
     engine::RoutineHandle _wait;
     engine::RoutineHandle _callback;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // network listeners outlive us safely
+    engine::Lifetime _life;  // the network's listener ends with the manager
 };
 
 }  // namespace bingo

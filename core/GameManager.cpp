@@ -34,15 +34,6 @@ constexpr double kFreeTicketsResetDays = 1;
 
 engine::DateTime Now() { return engine::Ctx().clock->Now(); }
 
-int TicketCost(TicketsCountMode mode) {
-    switch (mode) {
-        case TicketsCountMode::One: return 1;
-        case TicketsCountMode::Two: return 2;
-        case TicketsCountMode::Four: return 4;
-    }
-    throw std::invalid_argument("PlayGame: unknown tickets count mode " + std::to_string(static_cast<int>(mode)));
-}
-
 // The record field holding the balance of `id`, or none for kinds without one.
 int* BalanceField(GameData& data, RewardID id) {
     switch (id) {
@@ -196,7 +187,7 @@ void GameManager::UpdateBalances() {
 }
 
 bool GameManager::PlayGame(TicketsCountMode mode) {
-    const int cost = TicketCost(mode);
+    const int cost = TicketCount(mode);
     if (GameData.BingoTickets < cost) {
         if (UIManager::Instance) UIManager::Instance->ShowPanel(UIPanelID::GetMoreTickets, GetMoreTicketsArgs{UIPanelID::Main, mode}.ToArgs());
         return false;

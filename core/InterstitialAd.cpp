@@ -8,31 +8,26 @@ namespace bingo {
 InterstitialAd::InterstitialAd(AdsManager& manager)
     : AdUnit(manager, engine::AdFormat::Interstitial, "Interstitial ad") {}
 
-void InterstitialAd::Subscribe(engine::AdUnitEvents& events, std::weak_ptr<bool> alive) {
-    events.onLoaded += [alive](const std::string& id) {
-        if (alive.expired()) return;
+void InterstitialAd::Subscribe(engine::AdUnitEvents& events, engine::Lifetime& life) {
+    life += events.onLoaded.Subscribe([](const std::string& id) {
         engine::Log::Info("OnInterstitialLoadedEvent(" + id + ")");
-    };
-    events.onLoadFailed += [this, alive](const std::string& id, int) {
-        if (alive.expired()) return;
+    });
+    life += events.onLoadFailed.Subscribe([this](const std::string& id, int) {
         engine::Log::Warning("OnInterstitialFailedEvent(" + id + ")");
         RetryLoadLater();
-    };
-    events.onFailedToDisplay += [this, alive](const std::string& id, int code) {
-        if (alive.expired()) return;
+    });
+    life += events.onFailedToDisplay.Subscribe([this](const std::string& id, int code) {
         engine::Log::Warning("InterstitialFailedToDisplayEvent(" + id + ", " + std::to_string(code) + ")");
         Load();
         _manager.InvokeInterstitialCallback();
-    };
-    events.onDisplayed += [this, alive](const std::string&) {
-        if (alive.expired()) return;
+    });
+    life += events.onDisplayed.Subscribe([this](const std::string&) {
         _manager.OnAdDisplayed(engine::AdFormat::Interstitial);
-    };
-    events.onHidden += [this, alive](const std::string&) {
-        if (alive.expired()) return;
+    });
+    life += events.onHidden.Subscribe([this](const std::string&) {
         Load();
         _manager.InvokeInterstitialCallback();
-    };
+    });
 }
 
 }  // namespace bingo

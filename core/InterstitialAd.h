@@ -10,7 +10,7 @@ public:
     explicit InterstitialAd(AdsManager& manager);
 
 private:
-    void Subscribe(engine::AdUnitEvents& events, std::weak_ptr<bool> alive) override;
+    void Subscribe(engine::AdUnitEvents& events, engine::Lifetime& life) override;
 };
 
 }  // namespace bingo

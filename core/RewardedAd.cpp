@@ -7,36 +7,30 @@ namespace bingo {
 
 RewardedAd::RewardedAd(AdsManager& manager) : AdUnit(manager, engine::AdFormat::Rewarded, "Rewarded ad") {}
 
-void RewardedAd::Subscribe(engine::AdUnitEvents& events, std::weak_ptr<bool> alive) {
-    events.onLoaded += [alive](const std::string& id) {
-        if (alive.expired()) return;
+void RewardedAd::Subscribe(engine::AdUnitEvents& events, engine::Lifetime& life) {
+    life += events.onLoaded.Subscribe([](const std::string& id) {
         engine::Log::Info("OnRewardedAdLoadedEvent(" + id + ")");
-    };
-    events.onLoadFailed += [this, alive](const std::string& id, int code) {
-        if (alive.expired()) return;
+    });
+    life += events.onLoadFailed.Subscribe([this](const std::string& id, int code) {
         engine::Log::Warning("OnRewardedAdFailedEvent(" + id + ", " + std::to_string(code) + ")");
         RetryLoadLater();
-    };
-    events.onFailedToDisplay += [this, alive](const std::string& id, int code) {
-        if (alive.expired()) return;
+    });
+    life += events.onFailedToDisplay.Subscribe([this](const std::string& id, int code) {
         engine::Log::Warning("OnRewardedAdFailedToDisplayEvent(" + id + ", " + std::to_string(code) + ")");
         Load();
         _manager.RewardedFailedToDisplay();
-    };
-    events.onDisplayed += [this, alive](const std::string&) {
-        if (alive.expired()) return;
+    });
+    life += events.onDisplayed.Subscribe([this](const std::string&) {
         _manager.OnAdDisplayed(engine::AdFormat::Rewarded);
-    };
+    });
     events.onClicked += [](const std::string&) {};
-    events.onHidden += [this, alive](const std::string&) {
-        if (alive.expired()) return;
+    life += events.onHidden.Subscribe([this](const std::string&) {
         Load();
         _manager.InvokeRewardedCallback();
-    };
-    events.onRewardReceived += [this, alive](const std::string&, const engine::AdReward&) {
-        if (alive.expired()) return;
+    });
+    life += events.onRewardReceived.Subscribe([this](const std::string&, const engine::AdReward&) {
         _manager.MarkGetReward();
-    };
+    });
 }
 
 }  // namespace bingo

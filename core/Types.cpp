@@ -1,6 +1,8 @@
 #include "core/Types.h"
 
 #include <array>
+#include <stdexcept>
+#include <string>
 
 namespace bingo {
 
@@ -35,6 +37,15 @@ std::string_view ToString(ExtraType id) {
     static constexpr std::array<std::string_view, 4> names = {"Empty", "Add", "Mul", "Close"};
     int i = static_cast<int>(id);
     return i >= 0 && i < static_cast<int>(names.size()) ? names[i] : std::string_view("Unknown");
+}
+
+int TicketCount(TicketsCountMode mode) {
+    switch (mode) {
+        case TicketsCountMode::One: return 1;
+        case TicketsCountMode::Two: return 2;
+        case TicketsCountMode::Four: return 4;
+    }
+    throw std::invalid_argument("unknown tickets count mode " + std::to_string(static_cast<int>(mode)));
 }
 
 }  // namespace bingo

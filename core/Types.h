@@ -32,6 +32,9 @@ std::string_view ToString(RewardID id);
 enum class MissionRewardID : int { BingoGame = 0, LuckyWheel = 1, LuckySpin = 2 };
 
 enum class TicketsCountMode : int { One = 0, Two = 1, Four = 2 };
+// The cards a game of this mode deals, which is also the tickets it costs; throws
+// std::invalid_argument for a value outside the three modes.
+int TicketCount(TicketsCountMode mode);
 
 enum class GuideStep : int { CashOut = 0, Coins = 1, PlayGame = 2, FirstNumber = 3, Completed = 4 };
 

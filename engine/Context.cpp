@@ -12,6 +12,8 @@ Context& Ctx() {
     return *g_context;
 }
 
+Context* TryCtx() { return g_context; }
+
 void SetContext(Context* context) { g_context = context; }
 
 }  // namespace engine

@@ -46,6 +46,9 @@ struct Context {
 // The current context. Throws std::logic_error when a service is used before the
 // app (or a test fixture) has installed one.
 Context& Ctx();
+// The current context, or null when none is installed (for code that also runs in a
+// bare test, or while the app is shutting down).
+Context* TryCtx();
 void SetContext(Context* context);
 
 }  // namespace engine

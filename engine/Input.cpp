@@ -7,10 +7,7 @@
 #include "engine/AdNetwork.h"
 #include "engine/Context.h"
 #include "engine/Scene.h"
-#if __has_include("engine/FrameTime.h")
 #include "engine/FrameTime.h"
-#define BINGO_HAS_FRAME_TIME 1
-#endif
 
 namespace engine {
 
@@ -80,12 +77,7 @@ void Input::Forget(const Node* n) {
 }
 
 double Input::Now() const {
-#ifdef BINGO_HAS_FRAME_TIME
-    try {
-        if (FrameTime* t = Ctx().time) return static_cast<double>(t->unscaledTime);
-    } catch (const std::logic_error&) {
-    }
-#endif
+    if (Context* c = TryCtx(); c && c->time) return static_cast<double>(c->time->unscaledTime);
     return 0;
 }
 

@@ -118,11 +118,7 @@ void AppendFloat(std::string& out, float value) {
 
 const IClock& ReadContext::Clock() {
     if (!_clock) {
-        try {
-            _clock = Ctx().clock;
-        } catch (const std::logic_error&) {
-            _clock = nullptr;
-        }
+        if (Context* c = TryCtx()) _clock = c->clock;
         if (!_clock) _clock = &FallbackClock();
     }
     return *_clock;

@@ -7,23 +7,16 @@
 #include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#if __has_include("engine/FrameTime.h")
 #include "engine/FrameTime.h"
-#define BINGO_HAS_FRAME_TIME 1
-#endif
 
 namespace engine {
 
 namespace {
 // This frame's delta in seconds (game time, or real time when `unscaled`); 0 without a
 // frame clock (a scene driven by hand in a test advances components explicitly).
-float FrameDelta([[maybe_unused]] bool unscaled) {
-#ifdef BINGO_HAS_FRAME_TIME
-    try {
-        if (FrameTime* t = Ctx().time) return static_cast<float>(unscaled ? t->unscaledDeltaTime : t->deltaTime);
-    } catch (const std::logic_error&) {
-    }
-#endif
+float FrameDelta(bool unscaled) {
+    if (Context* c = TryCtx(); c && c->time)
+        return static_cast<float>(unscaled ? c->time->unscaledDeltaTime : c->time->deltaTime);
     return 0;
 }
 }  // namespace

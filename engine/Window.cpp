@@ -33,6 +33,8 @@ Window::Window(Options options) : _options(std::move(options)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("window could not be opened: " + err);
     }
+    if (_options.minWidth > 0 && _options.minHeight > 0)
+        SDL_SetWindowMinimumSize(_window, _options.minWidth, _options.minHeight);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     Uint32 flags = SDL_RENDERER_ACCELERATED | (_options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     _sdl = SDL_CreateRenderer(_window, -1, flags);
@@ -93,6 +95,16 @@ void Window::Handle(const SDL_Event& e, Input& input, bool& running) {
                 UpdateViewport();
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 _renderer->Invalidate();
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: _focused = false; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: _focused = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: _minimised = true; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED: _minimised = false; break;
+                default: break;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

@@ -25,6 +25,8 @@ public:
         Color barColor = Color::Black();  // letterbox bars
         bool vsync = true;
         int height = 0;                   // window height in points; 0 takes screenFraction
+        int minWidth = 360;               // the layout needs at least this much room (0: no minimum)
+        int minHeight = 640;
     };
 
     // Opens the window (SDL video must be available); throws std::runtime_error when not.
@@ -41,6 +43,9 @@ public:
     // Clears to the bar colour, draws the scene into its viewport and shows the frame;
     // a frame identical to the one on screen is neither drawn nor presented.
     void Present(const Scene& scene);
+    // True while the window is minimised, hidden or without the keyboard focus: the app
+    // is in the background, as a phone app whose screen was left.
+    bool InBackground() const { return _minimised || !_focused; }
     // Frames actually presented since the window opened.
     long long Presents() const { return _presents; }
 
@@ -57,6 +62,8 @@ private:
 
     Options _options;
     SDL_Window* _window = nullptr;
+    bool _focused = true;
+    bool _minimised = false;
     SDL_Renderer* _sdl = nullptr;
     std::unique_ptr<Renderer> _renderer;
     Scene* _scene = nullptr;

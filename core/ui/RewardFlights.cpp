@@ -176,13 +176,15 @@ void RewardFlights::TakeRewardTrail(RewardID id, Node* from, Node* to, int count
         }
         s.Append(engine::tween::LocalMove(icon, b, flight));
         if (useScale) s.Join(engine::tween::Size(icon, endSize, flight));
-        s.OnComplete([this, alive = std::weak_ptr<bool>(_alive), icon, callbackRun, callback] {
-            icon->SetActive(false);
-            if (!alive.lock()) return;
+        auto land = _life.Guard([this, icon, callbackRun, callback] {
             _takeRewardObjectsPool.push_back(icon);
             if (*callbackRun) return;
             *callbackRun = true;
             if (callback) callback();
+        });
+        s.OnComplete([icon, land]() mutable {
+            icon->SetActive(false);
+            land();
         });
     }
     // Nothing flies (no icon asked for, or none free): the reward must not be lost.

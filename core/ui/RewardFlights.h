@@ -76,7 +76,7 @@ private:
     int _iconCount = 0;
     bool _prepared = false;
     // Icons still flying when the owner goes away land without touching it.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::Lifetime _life;  // flights still in the air when the effects go land nowhere
 };
 
 }  // namespace bingo

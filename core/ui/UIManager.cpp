@@ -46,9 +46,7 @@ UIManager::UIManager(engine::Node* mainCanvas, std::vector<UIPanelData> screensL
     for (const auto& row : ScreensList) _screens[row.ID] = row.Prefab;
 
     if (engine::Ctx().input) {
-        engine::Ctx().input->onBack += [this, alive = std::weak_ptr<bool>(_alive)] {
-            if (alive.lock()) CloseTopPopup();
-        };
+        _life += engine::Ctx().input->onBack.Subscribe([this] { CloseTopPopup(); });
     }
 }
 

@@ -115,7 +115,7 @@ private:
     engine::Text* _messageTextValue = nullptr;
     std::vector<UIPanelID> _visiblePopups;
     engine::TweenHandle _tipTween;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // lets the back listener outlive us safely
+    engine::Lifetime _life;  // the back button's listener ends with the manager
 };
 
 }  // namespace bingo

@@ -3,14 +3,16 @@
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
 #include "engine/Context.h"
+#include "engine/Log.h"
 
 namespace bingo {
 
 void AnimatedButton::Awake() {
     try {
         Setup();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A button that cannot animate simply stays still.
+        engine::Log::Warning("Animated button " + GetNode()->Name() + " stays still: " + e.what());
     }
 }
 
@@ -46,9 +48,7 @@ void AnimatedButton::Setup() {
     if (Icons.empty()) return;
     RestartCycle();
     if (GameManager::Instance) {
-        GameManager::Instance->OnEndGame += [this, alive = std::weak_ptr<bool>(_alive)] {
-            if (alive.lock()) RestartCycle();
-        };
+        _life += GameManager::Instance->OnEndGame.Subscribe([this] { RestartCycle(); });
     }
 }
 
@@ -60,7 +60,7 @@ void AnimatedButton::OnDisable() {
 }
 
 void AnimatedButton::OnDestroy() {
-    _alive.reset();
+    _life.End();
     OnDisable();
     _backgroundTurn.Kill();
 }
@@ -77,8 +77,9 @@ void AnimatedButton::RestartCycle() {
         routines->Stop(_cycle);
         _iconFade.Kill();
         _cycle = routines->Start(this, Cycle());
-    } catch (...) {
+    } catch (const std::exception& e) {
         // As at set-up: no animation rather than a failure.
+        engine::Log::Warning("Animated button " + GetNode()->Name() + " stopped animating: " + e.what());
     }
 }
 

@@ -48,7 +48,7 @@ private:
     engine::RoutineHandle _cycle;
     engine::TweenHandle _backgroundTurn;
     engine::TweenHandle _iconFade;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // lets the end-of-game listener outlive us
+    engine::Lifetime _life;  // the end-of-game listener ends with the button
 };
 
 }  // namespace bingo

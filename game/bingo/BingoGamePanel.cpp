@@ -48,15 +48,6 @@ std::string Text(const char* key) {
     return loc ? loc->Get(key) : key;
 }
 
-int CostOf(TicketsCountMode mode) {
-    switch (mode) {
-        case TicketsCountMode::One: return 1;
-        case TicketsCountMode::Two: return 2;
-        case TicketsCountMode::Four: return 4;
-    }
-    return 0;
-}
-
 // Children not waiting to be removed at the end of the frame.
 int LiveChildCount(const Node* node) {
     int n = 0;
@@ -131,11 +122,8 @@ std::vector<BingoGamePanel::LocalizedBallsNumberAudio> BingoGamePanel::LoadBalls
 BingoGamePanel::BingoGamePanel() = default;
 
 BingoGamePanel::~BingoGamePanel() {
-    *_alive = false;
-    try {
-        if (engine::RoutineScheduler* routines = engine::Ctx().routines) routines->StopAll(this);
-    } catch (const std::logic_error&) {
-    }
+    _life.End();
+    if (engine::Context* ctx = engine::TryCtx(); ctx && ctx->routines) ctx->routines->StopAll(this);
 }
 
 // ------------------------------------------------------------------ creation and messages
@@ -144,9 +132,7 @@ void BingoGamePanel::Awake() {
     UIBasePanel::Awake();
     if (engine::Localization* loc = engine::Ctx().localization) _locale = loc->Locale();
     if (GameManager* game = Game()) {
-        game->OnBalanceChanged += [this, alive = std::weak_ptr<bool>(_alive)](RewardID id, int value) {
-            if (auto a = alive.lock(); a && *a) OnBalanceChanged(id, value);
-        };
+        _life += game->OnBalanceChanged.Subscribe([this](RewardID id, int value) { OnBalanceChanged(id, value); });
     }
     if (InfoButton) {
         AddClickListenerWithSound(InfoButton, [this] {
@@ -403,7 +389,7 @@ void BingoGamePanel::CalculateGame() {
             engine::Log::Error("Bingo game could not be dealt; tickets returned");
             _dealFailed = true;
             if (GameManager* game = Game()) {
-                game->AddBalance(RewardID::BingoTicket, CostOf(_ticketsCountMode), true);
+                game->AddBalance(RewardID::BingoTicket, TicketCount(_ticketsCountMode), true);
                 engine::Ctx().routines->Start(this, [](GameManager* g) -> engine::Routine {
                     co_await engine::NextFrame();
                     g->EndGame();

@@ -258,7 +258,7 @@ private:
     engine::TweenHandle _keysTween;
     bool _missingLocaleReported = false;
     bool _dealFailed = false;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // lets listeners outlive the panel safely
+    engine::Lifetime _life;  // the balance listener and the balloon video's callback end with the panel
 };
 
 }  // namespace bingo

@@ -240,8 +240,7 @@ void BingoGamePanel::OnGiftBallonClick() {
         return;
     }
     const int reward = _currentBallonReward;
-    AdsManager::Instance->ShowRewarded([this, reward, alive = std::weak_ptr<bool>(_alive)] {
-        if (auto a = alive.lock(); !a || !*a) return;
+    AdsManager::Instance->ShowRewarded(_life.Guard([this, reward] {
         auto credit = [reward] {
             if (GameManager::Instance) GameManager::Instance->AddBalance(RewardID::Cash, reward, true);
         };
@@ -253,7 +252,7 @@ void BingoGamePanel::OnGiftBallonClick() {
         else
             credit();
         onFlyEnd();
-    });
+    }));
 }
 
 void BingoGamePanel::onFlyEnd() {

@@ -44,11 +44,8 @@ class ColumnLetters : public engine::Component {
 public:
     std::array<engine::Text*, BingoTypes::CARD_SIZE> Letters{};
     void OnEnable() override {
-        engine::Localization* loc = nullptr;
-        try {
-            loc = engine::Ctx().localization;
-        } catch (const std::logic_error&) {
-        }
+        engine::Context* ctx = engine::TryCtx();
+        engine::Localization* loc = ctx ? ctx->localization : nullptr;
         const std::vector<std::string> chars = SplitCharacters(loc ? loc->Get(kLettersKey) : "BINGO");
         for (std::size_t i = 0; i < Letters.size(); ++i)
             if (Letters[i]) Letters[i]->text = i < chars.size() ? chars[i] : "";

@@ -34,13 +34,6 @@ constexpr const char* kTipNeedMoreTickets = "Main.tip_need_more_tickets";
 constexpr const char* kLevelPlate = "Main.level_plate";
 constexpr float kTipDuration = 1;
 
-// The balloon's prizes of a day, in the order they are handed out (the last one only
-// when it is the only one left).
-constexpr RewardID kBallonRewards[] = {
-    RewardID::PhilipsCoffeeMachine, RewardID::IPad,          RewardID::Macbook,        RewardID::NintendoSwitch,
-    RewardID::ChanelLipstick,       RewardID::GucciPerfume,  RewardID::SamsungPhone,   RewardID::DysonHairDryer,
-    RewardID::TV,                   RewardID::LVBag,
-};
 constexpr int kBallonRewardValue = 1;
 
 GameManager& Game() {
@@ -54,16 +47,6 @@ engine::DateTime Now() { return engine::Ctx().clock->Now(); }
 
 void Show(UIPanelID id, const PanelArgs& args = {}) {
     if (UIManager::Instance) UIManager::Instance->ShowPanel(id, args);
-}
-
-int TicketsFor(TicketsCountMode mode) {
-    switch (mode) {
-        case TicketsCountMode::One: return 1;
-        case TicketsCountMode::Two: return 2;
-        case TicketsCountMode::Four: return 4;
-    }
-    throw std::invalid_argument("MainPanel: card-count mode " + std::to_string(static_cast<int>(mode)) +
-                                " is not One, Two or Four");
 }
 
 // Whether some pop-up is on screen, including one still playing its close.
@@ -102,24 +85,17 @@ void MainPanel::Awake() {
     ShowBalance(CashBalanceText, data.Cash, true);
     if (LevelBalanceText) LevelBalanceText->text = engine::Ctx().localization->Format(kLevelPlate, {{"0", data.Level}});
 
-    const std::weak_ptr<bool> alive = _alive;
-    Game().OnEndGame += [this, alive] {
-        if (!alive.expired()) OnEndGame();
-    };
-    Game().OnPlayGame += [this, alive] {
-        if (!alive.expired()) OnPlayGame();
-    };
-    Game().OnBalanceChanged += [this, alive](RewardID id, int value) {
-        if (!alive.expired()) OnBalanceChanged(id, value);
-    };
+    _life += Game().OnEndGame.Subscribe([this] { OnEndGame(); });
+    _life += Game().OnPlayGame.Subscribe([this] { OnPlayGame(); });
+    _life += Game().OnBalanceChanged.Subscribe([this](RewardID id, int value) { OnBalanceChanged(id, value); });
     // During a game the phone's back button asks whether to leave, as the close button
     // does. A pop-up on screen, even one closing from this very press, keeps it.
     if (engine::Input* input = engine::Ctx().input) {
-        input->onBack += [this, alive] {
-            if (alive.expired() || AnyPopupOnScreen()) return;
+        _life += input->onBack.Subscribe([this] {
+            if (AnyPopupOnScreen()) return;
             if (CloseButton && CloseButton->GetNode()->ActiveInHierarchy() && CloseButton->IsInteractable())
                 CloseButton->Click();
-        };
+        });
     }
     OnCloaced();
 }
@@ -127,7 +103,7 @@ void MainPanel::Awake() {
 void MainPanel::OnDestroy() {
     UIBasePanel::OnDestroy();  // the countdown and the balloon's flights end with the hub
     for (auto& [text, tween] : _balanceTweens) tween.Kill();
-    _alive.reset();
+    _life.End();
 }
 
 void MainPanel::WireButtons() {
@@ -236,7 +212,7 @@ void MainPanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args) {
             break;
         case UIPanelID::GetMoreTickets: {
             const auto [granted, mode] = GetMoreTicketsAnswer::From(args);
-            const int needed = TicketsFor(mode);  // throws for a mode outside One..Four
+            const int needed = TicketCount(mode);  // throws for a mode outside One..Four
             if (!granted) break;
             if (Data().BingoTickets < needed) ShowTip(kTipNeedMoreTickets);
             else Game().PlayGame(mode);
@@ -294,10 +270,9 @@ void MainPanel::ShowArrowState(engine::Button* arrow) {
 void MainPanel::OnPlayButtonClick(bool isShowAd) {
     const auto mode = static_cast<TicketsCountMode>(_playSelectedIndex);
     if (IsGuideCompleted() && isShowAd && AdsManager::Instance) {
-        const std::weak_ptr<bool> alive = _alive;
-        AdsManager::Instance->ShowInterstitial([alive, mode] {
-            if (!alive.expired() && GameManager::Instance) GameManager::Instance->PlayGame(mode);
-        });
+        AdsManager::Instance->ShowInterstitial(_life.Guard([mode] {
+            if (GameManager::Instance) GameManager::Instance->PlayGame(mode);
+        }));
         return;
     }
     Game().PlayGame(mode);
@@ -467,7 +442,7 @@ void MainPanel::GenerateBallonReward() {
     if (data.NextBallonGenerate >= now) return;
     data.NextBallonGenerate = now.Date().AddDays(1);
     data.BallonRewardDatas.clear();
-    for (RewardID id : kBallonRewards) data.BallonRewardDatas.push_back({id, kBallonRewardValue});
+    for (RewardID id : BallonRewards) data.BallonRewardDatas.push_back({id, kBallonRewardValue});
     Game().SaveGameData();
 }
 

@@ -29,6 +29,9 @@ public:
         float GiftBallonRise = 2300;          // how far it climbs during a flight, canvas units
         float AttentionPeriod = 3.5f;         // seconds between two wiggles of a feature button
         float AttentionWiggle = 0.6f;         // seconds one wiggle lasts
+        // The balloon's prizes of a day, in the order they are handed out (the last one
+        // only when it is the only one left).
+        std::vector<RewardID> BallonRewards;
 
         template <class V>
         void Fields(V& v) {
@@ -39,6 +42,7 @@ public:
             v("GiftBallonRise", GiftBallonRise);
             v("AttentionPeriod", AttentionPeriod);
             v("AttentionWiggle", AttentionWiggle);
+            v("BallonRewards", BallonRewards);
         }
     };
 
@@ -87,6 +91,7 @@ public:
     // Variables: "seconds" (whole seconds left), "time" (the same as m:ss), "count" (tickets it gives).
     engine::LocalizedText* TimerText = nullptr;
     float GiftBallonInterval = 10;
+    std::vector<RewardID> BallonRewards;  // the day's balloon prizes, from the design data
     engine::Button* GiftButton = nullptr;
     engine::Node* GiftBallon = nullptr;
     engine::Animator* GiftBallonAnimator = nullptr;
@@ -155,7 +160,7 @@ private:
     std::map<engine::Text*, engine::TweenHandle> _balanceTweens;
     std::map<engine::Text*, int> _shownBalances;  // the number each balance plate shows
     // Lets the game manager's listeners outlive the panel safely.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::Lifetime _life;  // the game manager's listeners and the interstitial's callback end with the hub
 };
 
 }  // namespace bingo

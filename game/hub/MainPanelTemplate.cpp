@@ -414,6 +414,7 @@ UIBasePanel* MainPanel::Template(Node* root) {
     panel->CoinsIconRoot = coins.icon;
     panel->TimerText = timerText;
     panel->GiftBallonInterval = design.GiftBallonInterval;
+    panel->BallonRewards = design.BallonRewards;
     panel->GiftButton = giftButton;
     panel->GiftBallon = balloon;
     panel->GiftBallonAnimator = flight;

@@ -63,7 +63,7 @@ UIBasePanel* LuckyChestPanel::Template(engine::Node* root) {
         keys.push_back(kit::Picture(keysRoot, "Key" + std::to_string(i), "art/key.svg",
                                          {(i - 1.f) * 160, 0}, {130, 130})
                            ->GetNode());
-    kit::Label(window, "Hint", "LuckyChest.hint", {0, -440}, {900, 60}, 38, Palette::TextLight);
+    engine::Text* hint = kit::Label(window, "Hint", "LuckyChest.hint", {0, -440}, {900, 60}, 38, Palette::TextLight);
 
     engine::Button* more =
         kit::Button(window, "GetMoreKeysButton", "LuckyChest.more_keys", {0, -560}, {620, 170}, Palette::Accent);
@@ -78,6 +78,7 @@ UIBasePanel* LuckyChestPanel::Template(engine::Node* root) {
     panel->Cards = cards;
     panel->Keys = keys;
     panel->KeysRoot = keysRoot;
+    panel->Hint = hint->GetNode();
     panel->GetMoreKeysButton = more;
     panel->NoThanksButton = noThanks;
     panel->ContinueButton = next;
@@ -135,6 +136,7 @@ void LuckyChestPanel::ResetRewards() {
     _currentReward = 0;
     _currentKeys = KeysPerSet;
     if (KeysRoot) KeysRoot->SetActive(true);
+    if (Hint) Hint->SetActive(true);
     for (engine::Node* key : Keys) key->SetActive(true);
     if (NoThanksButton) NoThanksButton->GetNode()->SetActive(false);
     if (GetMoreKeysButton) GetMoreKeysButton->GetNode()->SetActive(false);
@@ -194,6 +196,7 @@ void LuckyChestPanel::OpenCard(LuckyChestCardItem* card) {
         if (GetMoreKeysButton) GetMoreKeysButton->GetNode()->SetActive(true);
         if (NoThanksButton) NoThanksButton->GetNode()->SetActive(true);
         if (KeysRoot) KeysRoot->SetActive(false);
+        if (Hint) Hint->SetActive(false);
         if (ContinueButton) ContinueButton->GetNode()->SetActive(false);
     } else if (static_cast<std::size_t>(_currentKeys) < Keys.size()) {
         Keys[static_cast<std::size_t>(_currentKeys)]->SetActive(false);

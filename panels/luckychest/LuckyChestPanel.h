@@ -4,9 +4,9 @@
 #pragma once
 #include <vector>
 
+#include "core/LuckyWheelReward.h"
 #include "core/ui/UIBasePanel.h"
 #include "engine/Random.h"
-#include "panels/luckywheel/LuckyWheelPanel.h"
 #include "panels/luckychest/LuckyChestCardItem.h"
 
 namespace bingo {
@@ -18,6 +18,7 @@ public:
     std::vector<LuckyChestCardItem*> Cards;
     std::vector<engine::Node*> Keys;  // key i is hidden when i keys remain
     engine::Node* KeysRoot = nullptr;
+    engine::Node* Hint = nullptr;  // "use a key": shown only while keys are left
     engine::Button* GetMoreKeysButton = nullptr;
     engine::Button* ContinueButton = nullptr;
     engine::Button* NoThanksButton = nullptr;

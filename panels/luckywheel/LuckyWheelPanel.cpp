@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -13,6 +15,8 @@
 #include "core/ui/UIManager.h"
 #include "core/utils/ListUtils.h"
 #include "core/utils/Saturating.h"
+#include "engine/Context.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "core/ui/PanelKit.h"
 
@@ -24,8 +28,32 @@ constexpr float kWheelSize = 1000;
 constexpr float kItemRadius = 330;
 constexpr float kWheelStartY = -700;  // below the bottom edge until shown
 
-LuckyWheelReward Prize(RewardID id, int count, int chance) { return {id, count, chance}; }
+constexpr const char* kPrizesFile = "data/lucky_wheel.json";
+
+LuckyWheelPanel::Prizes ReadPrizes() {
+    LuckyWheelPanel::Prizes prizes;
+    const std::string path = engine::Ctx().assetsDir + "/" + kPrizesFile;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !engine::json::Read(text.str(), prizes, &error)) {
+        engine::Log::Error("Lucky wheel prizes not readable (" + path + "): " + (error.empty() ? "no file" : error));
+        return {};
+    }
+    if (!prizes.FillTheWheel()) {
+        engine::Log::Error("Lucky wheel prizes in " + path + " do not fill the wheel's " +
+                           std::to_string(LuckyWheelPanel::kSegmentCount) + " segments");
+        return {};
+    }
+    return prizes;
+}
 }  // namespace
+
+bool LuckyWheelPanel::Prizes::FillTheWheel() const {
+    return Cloaked.size() == kSegmentCount && Main.size() + kFullWheelFragments == kSegmentCount &&
+           Fragments.size() >= kFullWheelFragments;
+}
 
 UIBasePanel* LuckyWheelPanel::Template(engine::Node* root) {
     kit::Backdrop(root);
@@ -50,27 +78,11 @@ UIBasePanel* LuckyWheelPanel::Template(engine::Node* root) {
     kit::Picture(wheel, "Pointer", "art/wheel_pointer.svg", {0, kWheelSize / 2 + 10}, {140, 180});
 
     auto* panel = root->AddComponent<LuckyWheelPanel>();
+    panel->Table = ReadPrizes();
     panel->WheelRoot = wheel;
     panel->WheelForegroundRoot = face;
     panel->WheelItems = items;
     return panel;
-}
-
-LuckyWheelPanel::LuckyWheelPanel() {
-    _cloacked = {Prize(RewardID::BingoTicket, 1, 20), Prize(RewardID::BingoTicket, 1, 20),
-                 Prize(RewardID::Gold, 200, 40),      Prize(RewardID::Gold, 200, 40),
-                 Prize(RewardID::Gold, 200, 40),      Prize(RewardID::Cash, 20, 30),
-                 Prize(RewardID::Gold, 200, 40),      Prize(RewardID::Cash, 20, 30),
-                 Prize(RewardID::Cash, 20, 30),       Prize(RewardID::Gold, 200, 25),
-                 Prize(RewardID::Cash, 20, 20),       Prize(RewardID::Gold, 200, 40)};
-    _mainRewards = {Prize(RewardID::Gold, 200, 40), Prize(RewardID::BingoTicket, 1, 40),
-                    Prize(RewardID::Gold, 200, 40), Prize(RewardID::Cash, 20, 20),
-                    Prize(RewardID::Cash, 20, 20),  Prize(RewardID::Gold, 200, 10),
-                    Prize(RewardID::Key, 1, 20)};
-    for (RewardID id : {RewardID::Macbook, RewardID::ChanelLipstick, RewardID::GucciPerfume, RewardID::IPad,
-                        RewardID::NintendoSwitch, RewardID::SamsungPhone, RewardID::TV, RewardID::DysonHairDryer,
-                        RewardID::LVBag, RewardID::PhilipsCoffeeMachine})
-        _randomRewards.push_back(Prize(id, 1, 10));
 }
 
 void LuckyWheelPanel::Awake() {
@@ -118,17 +130,19 @@ void LuckyWheelPanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& /*args*/)
 }
 
 void LuckyWheelPanel::PopulateRewards() {
+    _available.clear();
+    if (!Table.FillTheWheel()) return;  // the template logged why
     const GameData& player = GameManager::Instance->GameData;
     if (player.Level < player.GiveawayUnlockLevel) {
         std::vector<std::pair<int, LuckyWheelReward>> keyed;
-        for (const auto& r : _cloacked) keyed.emplace_back(_rnd.Next(0, 1 << 30), r);
+        for (const auto& r : Table.Cloaked) keyed.emplace_back(_rnd.Next(0, 1 << 30), r);
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         _available.clear();
         for (const auto& [key, r] : keyed) _available.push_back(r);
     } else {
-        const std::vector<LuckyWheelReward> fragments = ListUtils::Shuffle(_randomRewards);
-        std::vector<LuckyWheelReward> wheel = _mainRewards;
+        const std::vector<LuckyWheelReward> fragments = ListUtils::Shuffle(Table.Fragments);
+        std::vector<LuckyWheelReward> wheel = Table.Main;
         wheel.insert(wheel.end(), fragments.begin(), fragments.begin() + kFullWheelFragments);
         _available = ListUtils::Shuffle(wheel);
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "core/LuckyWheelReward.h"
 #include "core/Types.h"
 #include "core/ui/UIBasePanel.h"
 #include "engine/Random.h"
@@ -10,14 +11,6 @@
 #include "panels/luckywheel/WheelRewardItem.h"
 
 namespace bingo {
-
-// One prize on the wheel: its kind, the amount granted (Cash in hundredths) and its weight.
-struct LuckyWheelReward {
-    RewardID ID = RewardID::Empty;
-    int Count = 0;
-    int Chance = 0;
-    bool operator==(const LuckyWheelReward&) const = default;
-};
 
 class LuckyWheelPanel : public UIBasePanel {
 public:
@@ -36,9 +29,27 @@ public:
     engine::Node* WheelForegroundRoot = nullptr;
     std::vector<WheelRewardItem*> WheelItems;
 
+    // The designer's prize tables, read from assets/data/lucky_wheel.json by the template:
+    // the whole wheel before the giveaway opens, and after it the fixed segments plus a
+    // few prize pieces drawn from Fragments.
+    struct Prizes {
+        std::vector<LuckyWheelReward> Cloaked;
+        std::vector<LuckyWheelReward> Main;
+        std::vector<LuckyWheelReward> Fragments;
+
+        template <class V>
+        void Fields(V& v) {
+            v("Cloaked", Cloaked);
+            v("Main", Main);
+            v("Fragments", Fragments);
+        }
+        // Both tables fill the wheel's segments exactly.
+        bool FillTheWheel() const;
+    };
+    Prizes Table;
+
     static UIBasePanel* Template(engine::Node* root);
 
-    LuckyWheelPanel();
     void Awake() override;
     void BeforeShowAnimation(const PanelArgs& args) override;
     void AfterShowAnimation(const PanelArgs& args) override;
@@ -66,9 +77,6 @@ private:
 
     engine::TweenHandle _showWheelTween;
     engine::Vec3 _wheelRootStartPosition;
-    std::vector<LuckyWheelReward> _cloacked;
-    std::vector<LuckyWheelReward> _mainRewards;
-    std::vector<LuckyWheelReward> _randomRewards;
     std::vector<LuckyWheelReward> _available;
     engine::Random _rnd;
     int _spinsCount = 0;

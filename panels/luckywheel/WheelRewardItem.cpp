@@ -35,7 +35,8 @@ void WheelRewardItem::SetReward(RewardID id, int count) {
     if (!Label) return;
     const std::string amount =
         id == RewardID::Cash ? GameManager::GetCashValueFormatted(count) : std::to_string(count);
-    Label->SetVariable("value", "x" + amount);
+    // Money is added to the balance; other prizes come as a number of items.
+    Label->SetVariable("value", (id == RewardID::Cash ? "+" : "x") + amount);
 }
 
 }  // namespace bingo

@@ -83,6 +83,7 @@ TEST_F(LuckyChestTest, LockedGiveawayDealsTwoMoneyPrizesAndFourTicketsAndPaysThe
     EXPECT_EQ(bingo::ArgAt<int>(args, 1), 4);
     EXPECT_EQ(bingo::ArgAt<UIPanelID>(args, 2), UIPanelID::LuckyChest);
     EXPECT_FALSE(Active("KeysRoot"));
+    EXPECT_FALSE(Active("Hint"));  // no key left to use
     EXPECT_TRUE(Active("GetMoreKeysButton"));
     EXPECT_TRUE(Active("NoThanksButton"));
     EXPECT_FALSE(Active("ContinueButton"));
@@ -106,6 +107,7 @@ TEST_F(LuckyChestTest, AClosedCardWithoutKeysStartsTheVideoAndTheLastCardBringsC
     WatchAd();
     EXPECT_EQ(Panel().CurrentKeys(), 3);
     EXPECT_TRUE(Active("KeysRoot"));
+    EXPECT_TRUE(Active("Hint"));
     EXPECT_FALSE(Active("GetMoreKeysButton"));
     // Opened cards stay open and cannot be tapped again.
     EXPECT_TRUE(Panel().Cards[0]->IsOpen());

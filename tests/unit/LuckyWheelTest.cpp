@@ -106,7 +106,7 @@ TEST_F(WheelFixture, BelowTheGiveawayLevelOnlyTicketsCoinsAndCashAtTheLevelFixed
     for (int i = 0; i < 12; ++i) {
         const LuckyWheelReward& r = low.Available()[i];
         const std::string path = "LuckyWheel/WheelRoot/WheelForegroundRoot/WheelItem" + std::to_string(i);
-        const std::string expected = r.ID == RewardID::Cash ? "x0.20" : "x" + std::to_string(r.Count);
+        const std::string expected = r.ID == RewardID::Cash ? "+0.20" : "x" + std::to_string(r.Count);
         EXPECT_EQ(TextOf(path + "/Label"), expected) << i;
         EXPECT_EQ(Node(path + "/Icon")->GetComponent<engine::Image>()->sprite,
                   configuration->GetBalanceItem(r.ID).SecondIcon);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TestScene.h"
+#include "ShowcaseScene.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -26,7 +26,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 struct Rgba {
-    int r, g, b, a;
+    int r = 0, g = 0, b = 0, a = 255;
 };
 
 // The pixels of a rendered PNG, addressed in canvas units (origin bottom-left).
@@ -417,12 +417,20 @@ TEST_F(TextRenderTest, AlignmentPutsTheInkAgainstTheChosenEdges) {
         EXPECT_GE(y0, y - 2);
         EXPECT_LE(y1, y + h + 2);
         const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-        if (c.h < 0) EXPECT_LT(x0 - x, size * 0.25f);
-        if (c.h > 0) EXPECT_LT(x + w - x1, size * 0.25f);
-        if (c.h == 0) EXPECT_NEAR(cx, x + w / 2, size * 0.15f);
-        if (c.v > 0) EXPECT_LT(y + h - y1, size * 0.4f);
-        if (c.v < 0) EXPECT_LT(y0 - y, size * 0.4f);
-        if (c.v == 0) EXPECT_NEAR(cy, y + h / 2, size * 0.25f);
+        if (c.h < 0) {
+            EXPECT_LT(x0 - x, size * 0.25f);
+        } else if (c.h > 0) {
+            EXPECT_LT(x + w - x1, size * 0.25f);
+        } else {
+            EXPECT_NEAR(cx, x + w / 2, size * 0.15f);
+        }
+        if (c.v > 0) {
+            EXPECT_LT(y + h - y1, size * 0.4f);
+        } else if (c.v < 0) {
+            EXPECT_LT(y0 - y, size * 0.4f);
+        } else {
+            EXPECT_NEAR(cy, y + h / 2, size * 0.25f);
+        }
     }
 }
 
@@ -456,7 +464,9 @@ TEST_F(TextRenderTest, WrapShrinkAndOverflow) {
             EXPECT_LT(x0, 300);
             EXPECT_GT(x1, 780);
         }
-        if (c.severalLines) EXPECT_GT(y1 - y0, 60 * 3);
+        if (c.severalLines) {
+            EXPECT_GT(y1 - y0, 60 * 3);
+        }
         else EXPECT_LT(y1 - y0, 60 * 1.3f);
     }
 }
@@ -608,7 +618,7 @@ TEST_F(RenderTest, UnwritablePathFailsWithALogLine) {
 }
 
 TEST_F(RenderTest, ShowcaseSceneDrawsItsPiecesFromTheGameArt) {
-    bingo::BuildTestScene(scene);
+    showcase::BuildTestScene(scene);
     const std::string art = std::string(BINGO_SOURCE_DIR) + "/assets";
     const std::string path = (_dir / "showcase.png").string();
     engine::LogCapture log;

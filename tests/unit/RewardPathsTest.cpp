@@ -179,7 +179,9 @@ TEST_P(RewardPathsTest, AWatchedVideoPaysOnceAnUnwatchedOneNothingAndTheCallerHe
     // after it is an ordinary close.
     const bool closesOnPay = c.offer != Offer::LuckyChest;
     const bool refusedBeforeClose = c.meddle == Meddle::CloseAtOnce && std::string(c.policy) == "fail-display";
-    if (!refusedBeforeClose) EXPECT_EQ(Showing(popup), !(c.pays && closesOnPay));
+    if (!refusedBeforeClose) {
+        EXPECT_EQ(Showing(popup), !(c.pays && closesOnPay));
+    }
 
     // The player leaves the pop-up; whatever it answers now is its one answer.
     if (Showing(popup)) {

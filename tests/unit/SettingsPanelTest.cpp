@@ -28,8 +28,11 @@ TEST_F(SettingsPanelTest, OpeningWithSoundOffShowsItOffAndKeepsEveryEffectMuted)
     EXPECT_FALSE(Switch("Settings/SoundSwither")->Value());
     EXPECT_EQ(Find("Settings/SoundSwither")->GetComponent<engine::Image>()->sprite, "art/switch_off.svg");
     EXPECT_TRUE(Switch("Settings/MusicSwither")->Value());
-    for (const auto& player : sounds->SourcesRoot())
-        if (player.get() != sounds->BackgroundMusic()) EXPECT_TRUE(player->Mute());
+    for (const auto& player : sounds->SourcesRoot()) {
+        if (player.get() != sounds->BackgroundMusic()) {
+            EXPECT_TRUE(player->Mute());
+        }
+    }
     ASSERT_NE(sounds->BackgroundMusic(), nullptr);
     EXPECT_FALSE(sounds->BackgroundMusic()->Mute());
     EXPECT_FALSE(StoredData().IsSoundOn);

@@ -12,12 +12,8 @@
 class VirtualFrames {
 public:
     VirtualFrames() {
-        try {
-            _previous = &engine::Ctx();
-            _context = *_previous;
-        } catch (const std::logic_error&) {
-            _previous = nullptr;
-        }
+        _previous = engine::TryCtx();
+        if (_previous) _context = *_previous;
         _context.time = &time;
         _context.tweens = &tweens;
         _context.routines = &routines;

@@ -23,6 +23,7 @@ protected:
         o.title = "test";
         o.barColor = {0, 0, 1, 1};
         o.vsync = false;
+        o.minWidth = o.minHeight = 0;  // the tests shrink the window below the game's minimum
         window = std::make_unique<engine::Window>(o);
         window->Attach(&scene);
         input = std::make_unique<engine::Input>(scene);

@@ -1,4 +1,6 @@
-#include "app/TestScene.h"
+// A showcase screen built from the scene's own parts (pictures, fills, texts in both
+// languages, a clipped strip, a button), for the renderer's whole-screen test.
+#pragma once
 
 #include <string>
 
@@ -6,16 +8,16 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
-namespace bingo {
+namespace showcase {
 
-namespace {
+namespace Palette = bingo::Palette;
 
 using engine::Color;
 using engine::Node;
 using engine::Vec2;
 
 // A node centred on its parent's centre, moved by `pos`, of the given size.
-Node* Box(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
+inline Node* Box(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
     Node* n = parent->AddChild(name);
     n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     n->rect.pivot = {0.5f, 0.5f};
@@ -24,7 +26,7 @@ Node* Box(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
     return n;
 }
 
-engine::Image* Picture(Node* n, const std::string& sprite, Color color = Color::White()) {
+inline engine::Image* Picture(Node* n, const std::string& sprite, Color color = Color::White()) {
     auto* img = n->AddComponent<engine::Image>();
     img->sprite = sprite;
     img->color = color;
@@ -32,7 +34,7 @@ engine::Image* Picture(Node* n, const std::string& sprite, Color color = Color::
     return img;
 }
 
-engine::Image* Plate(Node* n, Color color, float corner, float outline = 0, Color outlineColor = Color::Black()) {
+inline engine::Image* Plate(Node* n, Color color, float corner, float outline = 0, Color outlineColor = Color::Black()) {
     auto* img = n->AddComponent<engine::Image>();
     img->color = color;
     img->cornerRadius = corner;
@@ -41,7 +43,7 @@ engine::Image* Plate(Node* n, Color color, float corner, float outline = 0, Colo
     return img;
 }
 
-engine::Text* Label(Node* n, const std::string& text, float size, Color color, bool bold = false) {
+inline engine::Text* Label(Node* n, const std::string& text, float size, Color color, bool bold = false) {
     auto* t = n->AddComponent<engine::Text>();
     t->text = text;
     t->fontSize = size;
@@ -50,9 +52,8 @@ engine::Text* Label(Node* n, const std::string& text, float size, Color color, b
     return t;
 }
 
-}  // namespace
-
-void BuildTestScene(engine::Scene& scene) {
+// Builds the showcase under the scene's canvas.
+inline void BuildTestScene(engine::Scene& scene) {
     Node* root = scene.Canvas()->AddChild("TestScene");
     root->Stretch();
 
@@ -150,4 +151,4 @@ void BuildTestScene(engine::Scene& scene) {
     playText->outlineColor = Palette::AccentDark;
 }
 
-}  // namespace bingo
+}  // namespace showcase
