@@ -161,10 +161,9 @@ void CashOutTasksPanel::Awake() {
                      .SetLoops(-1, engine::LoopType::Restart);
     UpdateBalanceText();
     if (GameManager* game = GameManager::Instance) {
-        const std::weak_ptr<bool> alive = _alive;
-        game->OnBalanceChanged += [this, alive](RewardID id, int) {
-            if (!alive.expired() && (id == RewardID::Gold || id == RewardID::Cash)) UpdateBalanceText();
-        };
+        _life += game->OnBalanceChanged.Subscribe([this](RewardID id, int) {
+            if (id == RewardID::Gold || id == RewardID::Cash) UpdateBalanceText();
+        });
     }
     auto hide = [this] { UIManager::Instance->HidePanel(this); };
     if (CloseButton) AddClickListenerWithSound(CloseButton, hide);
@@ -183,7 +182,7 @@ void CashOutTasksPanel::Awake() {
 void CashOutTasksPanel::OnDestroy() {
     UIBasePanel::OnDestroy();
     _light.Kill();
-    _alive.reset();
+    _life.End();
 }
 
 void CashOutTasksPanel::UpdateBalanceText() {

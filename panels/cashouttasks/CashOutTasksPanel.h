@@ -2,12 +2,12 @@
 // unlock level it lists level tasks that pay coins or cash, and its button starts a
 // one-card game; from that level on it shows the videos and days tasks.
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Types.h"
 #include "core/ui/UIBasePanel.h"
+#include "engine/Event.h"
 #include "engine/Tween.h"
 #include "panels/cashouttasks/TaskItem.h"
 
@@ -62,7 +62,7 @@ private:
     std::vector<TaskItem*> _tasks;
     engine::Button* _closeButton = nullptr;
     engine::TweenHandle _light;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::Lifetime _life;
 };
 
 }  // namespace bingo

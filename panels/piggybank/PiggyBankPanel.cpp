@@ -128,7 +128,7 @@ void PiggyBankPanel::OnDestroy() {
     _lightTween.Kill();
     _fillTween.Kill();
     _countTween.Kill();
-    _alive.reset();
+    _life.End();
 }
 
 void PiggyBankPanel::BeforeShowAnimation(const PanelArgs& args) {
@@ -192,10 +192,7 @@ void PiggyBankPanel::OnActionButton() {
         OnActionClick();
         return;
     }
-    std::weak_ptr<bool> alive = _alive;
-    AdsManager::Instance->ShowInterstitial([this, alive] {
-        if (!alive.expired()) OnActionClick();
-    });
+    AdsManager::Instance->ShowInterstitial(_life.Guard([this] { OnActionClick(); }));
 }
 
 void PiggyBankPanel::OnActionClick() {

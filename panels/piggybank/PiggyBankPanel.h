@@ -1,11 +1,11 @@
 // The piggy bank: after a game it takes in the piggy cash the game collected (behind an
 // interstitial), counting the bank up towards 100.00; from the hub it only shows the bank.
 #pragma once
-#include <memory>
 
 #include "core/Types.h"
 #include "core/ui/PanelArguments.h"
 #include "core/ui/UIBasePanel.h"
+#include "engine/Event.h"
 #include "engine/LocalizedText.h"
 #include "engine/Tween.h"
 
@@ -65,7 +65,7 @@ private:
     engine::TweenHandle _lightTween;
     engine::TweenHandle _fillTween;
     engine::TweenHandle _countTween;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::Lifetime _life;  // ends the interstitial's callback when the panel goes
 };
 
 }  // namespace bingo

@@ -15,17 +15,14 @@ void ShopThemeItem::Awake() {
     if (GameConfiguration::Instance) _config = GameConfiguration::Instance->GetThemeConfig(ThemeID);
     if (Icon) Icon->sprite = _config.TicketCardIcon;
     if (GameManager::Instance) {
-        std::weak_ptr<bool> alive = _alive;
-        GameManager::Instance->OnThemeSelected += [this, alive] {
-            if (!alive.expired()) CheckState();
-        };
+        _life += GameManager::Instance->OnThemeSelected.Subscribe([this] { CheckState(); });
     }
     if (ActionButton) AddClickListenerWithSound(ActionButton, [this] { OnAction(); });
 }
 
 void ShopThemeItem::OnEnable() { CheckState(); }
 
-void ShopThemeItem::OnDestroy() { _alive.reset(); }
+void ShopThemeItem::OnDestroy() { _life.End(); }
 
 ShopThemeItem::State ShopThemeItem::CurrentState() const {
     const GameManager* game = GameManager::Instance;

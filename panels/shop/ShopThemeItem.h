@@ -1,9 +1,8 @@
 // One card theme in the shop: for sale at its price, then "USE THEME" once bought, and
 // "USED" while the player's cards wear it.
 #pragma once
-#include <memory>
-
 #include "core/GameConfigurationRows.h"
+#include "engine/Event.h"
 #include "engine/Scene.h"
 
 namespace bingo {
@@ -33,7 +32,7 @@ private:
     void OnAction();
 
     ThemeConfig _config;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::Lifetime _life;
 };
 
 }  // namespace bingo
