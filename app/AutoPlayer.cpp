@@ -39,6 +39,18 @@ std::vector<engine::Node*> ReachableButtons(engine::Node* root, engine::Input& i
 
 }  // namespace
 
+void GameWatch::See(bool gameShowing, BingoGameState state) {
+    if (_played) return;
+    const bool running = gameShowing && (state == BingoGameState::Start || state == BingoGameState::Playing);
+    if (_over) {
+        _played = !gameShowing || running;
+    } else if (running) {
+        _started = true;
+    } else if (_started && gameShowing && state == BingoGameState::GameOver) {
+        _over = true;
+    }
+}
+
 AutoPlayer::AutoPlayer(GameApp& app, uint64_t seed, int framesPerSecond) : _app(app), _random(seed) {
     engine::FrameTime& time = *_app.Context().time;
     if (framesPerSecond > 0) time.targetFrameRate = framesPerSecond;
@@ -126,20 +138,22 @@ bool AutoPlayer::Act() {
 
 bool AutoPlayer::PlayOneGame(double limitSeconds, std::string& why) {
     const double start = Now();
-    bool started = false;
+    GameWatch watch;
     while (Now() - start < limitSeconds) {
         Step();
         UIManager* ui = UIManager::Instance;
         if (!ui) continue;
-        const bool inGame = ui->IsPanelShowing(UIPanelID::Game);
-        if (inGame) started = true;
+        const auto* game =
+            ui->IsPanelShowing(UIPanelID::Game) ? dynamic_cast<BingoGamePanel*>(ui->GetPanel(UIPanelID::Game)) : nullptr;
+        watch.See(game != nullptr, game ? game->GameState() : BingoGameState::Unknow);
         if (_topPopup >= 0 && Now() - _topPopupSince > kPopupLimitSeconds) {
             why = std::string("stuck: ") + std::string(ToString(static_cast<UIPanelID>(_topPopup))) + " stayed " +
                   std::to_string(static_cast<int>(kPopupLimitSeconds)) + " s";
             return false;
         }
-        if (started && !inGame && ui->IsPanelShowing(UIPanelID::Main) && _topPopup < 0) return true;
+        if (watch.Played()) return true;
     }
+    const bool started = watch.Started();
     UIManager* ui = UIManager::Instance;
     const GameManager* gm = GameManager::Instance;
     if (!started && gm && gm->GameData.BingoTickets < 1) {

@@ -14,6 +14,24 @@ class Node;
 namespace bingo {
 
 class GameApp;
+enum class BingoGameState : int;
+
+// What the player has seen of one game, frame by frame. The game counts as played once a
+// round seen running has reached its game over and the player has left that round: back
+// to the hub, or straight into the next round (the summary's play again, or a game started
+// from a pop-up over the hub).
+class GameWatch {
+public:
+    // One frame: whether the game screen is up, and its state when it is.
+    void See(bool gameShowing, BingoGameState state);
+    bool Started() const { return _started; }
+    bool Played() const { return _played; }
+
+private:
+    bool _started = false;
+    bool _over = false;
+    bool _played = false;
+};
 
 class AutoPlayer {
 public:
@@ -23,8 +41,8 @@ public:
 
     // One frame, with a player action before it when one is due and something can be touched.
     void Step();
-    // Plays until a game has been started and the player is back in the hub, for at most
-    // `limitSeconds` of game time. False when it did not get there: `why` tells what was
+    // Plays until a game has been started, has ended and been left (see GameWatch), for at
+    // most `limitSeconds` of game time. False when it did not get there: `why` tells what was
     // on screen (a pop-up that did not go, no tickets, a game that did not end).
     bool PlayOneGame(double limitSeconds, std::string& why);
     // Runs frames without touching anything.
