@@ -20,7 +20,7 @@ struct ClipFile {
     AudioID id;
     const char* file;
 };
-constexpr std::array<ClipFile, 12> kClipFiles = {{
+constexpr std::array<ClipFile, 17> kClipFiles = {{
     {AudioID::BackgroundMusic, "music.wav"},
     {AudioID::ButtonClick, "click.wav"},
     {AudioID::Win, "win.wav"},
@@ -33,6 +33,11 @@ constexpr std::array<ClipFile, 12> kClipFiles = {{
     {AudioID::CellClick, "cell_click.wav"},
     {AudioID::LuckySlotGetReward, "lucky_slot.wav"},
     {AudioID::ExtraRewardFillCompleted, "fill_completed.wav"},
+    {AudioID::WrongTap, "wrong_tap.wav"},
+    {AudioID::CoinsArrive, "coins_arrive.wav"},
+    {AudioID::ChestCardFlip, "chest_flip.wav"},
+    {AudioID::MultiplierLanded, "multiplier_landed.wav"},
+    {AudioID::RewardsSummary, "rewards_summary.wav"},
 }};
 
 // Locales whose ball numbers are spoken.
@@ -62,9 +67,10 @@ constexpr const char* kNoMusicPlayer = "Background audio source not initialized!
 }  // namespace
 
 std::string_view ToString(AudioID id) {
-    static constexpr std::array<std::string_view, 13> names = {
+    static constexpr std::array<std::string_view, 18> names = {
         "BackgroundMusic", "ButtonClick", "Win", "Spin", "ReadyGo", "Undefined", "GameOver",
-        "ExtraAdd", "ExtraClose", "ExtraMul", "CellClick", "LuckySlotGetReward", "ExtraRewardFillCompleted"};
+        "ExtraAdd", "ExtraClose", "ExtraMul", "CellClick", "LuckySlotGetReward", "ExtraRewardFillCompleted",
+        "WrongTap", "CoinsArrive", "ChestCardFlip", "MultiplierLanded", "RewardsSummary"};
     const int i = static_cast<int>(id);
     return i >= 0 && i < static_cast<int>(names.size()) ? names[i] : std::string_view("Unknown");
 }
@@ -81,6 +87,12 @@ AudioManager::~AudioManager() {
 std::string AudioManager::SpokenNumberPath(const std::string& soundsDir, const std::string& locale, int number) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d.wav", number);
+    return (std::filesystem::path(soundsDir) / locale / name).string();
+}
+
+std::string AudioManager::SpokenCallPath(const std::string& soundsDir, const std::string& locale, int number) {
+    char name[24];
+    std::snprintf(name, sizeof name, "call_%02d.wav", number);
     return (std::filesystem::path(soundsDir) / locale / name).string();
 }
 
@@ -135,6 +147,12 @@ engine::SoundPlayer* AudioManager::Play(engine::SoundPlayer* player, bool loop) 
 
 engine::SoundPlayer* AudioManager::PlayOneShot(AudioID id, bool loop) {
     return Play(PlayerFor(id), loop);
+}
+
+engine::SoundPlayer* AudioManager::TryPlay(AudioID id) {
+    engine::Context* ctx = engine::TryCtx();
+    if (!Instance || !ctx || !ctx->audio) return nullptr;
+    return Instance->PlayOneShot(id);
 }
 
 engine::SoundPlayer* AudioManager::PlayOneShot(std::shared_ptr<engine::AudioClip> clip, bool loop) {

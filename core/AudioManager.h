@@ -25,6 +25,11 @@ enum class AudioID : int {
     CellClick = 10,
     LuckySlotGetReward = 11,
     ExtraRewardFillCompleted = 12,
+    WrongTap = 13,          // a tap on a number that was not called
+    CoinsArrive = 14,       // reward icons landing on their balance
+    ChestCardFlip = 15,     // a lucky-chest card turning over
+    MultiplierLanded = 16,  // the double reward's marker settling on its multiplier
+    RewardsSummary = 17,    // the rewards summary opening
 };
 std::string_view ToString(AudioID id);
 
@@ -49,6 +54,8 @@ public:
     static std::vector<AudioData> LoadClips(engine::AudioSystem& audio, const std::string& soundsDir);
     // Where the spoken number `number` (1..75) lives for a locale.
     static std::string SpokenNumberPath(const std::string& soundsDir, const std::string& locale, int number);
+    // Where the call of `number` with its column letter ("B, 9") lives for a locale.
+    static std::string SpokenCallPath(const std::string& soundsDir, const std::string& locale, int number);
 
     // Plays effect `id` from the start on its own player (created on first use), muted
     // while sound is off. The player is kept, so a looping sound can be stopped through it.
@@ -56,6 +63,9 @@ public:
     // Plays `clip` on the shared Undefined player.
     engine::SoundPlayer* PlayOneShot(std::shared_ptr<engine::AudioClip> clip, bool loop = false);
     engine::SoundPlayer* PlayLoop(AudioID id) { return PlayOneShot(id, true); }
+    // Plays effect `id` once when the game's sound is set up (a panel may run without it,
+    // in tools and tests); null otherwise.
+    static engine::SoundPlayer* TryPlay(AudioID id);
 
     // Starts the looping music on a new player, muted while music is off.
     void PlayBackgroundMusic();

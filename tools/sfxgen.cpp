@@ -307,6 +307,72 @@ Buffer FillCompleted() {
     return b;
 }
 
+// A soft, low "bonk" for a tap on a number that was not called: short and dull, so it
+// tells without scolding.
+Buffer WrongTap() {
+    Buffer b(0.2);
+    Render(b, {.start = 0, .length = 0.09, .freq = 260, .freqEnd = 170, .wave = Wave::Triangle, .amp = 0.5,
+               .attack = 0.003, .decay = 0.05, .release = 0.06});
+    Render(b, {.start = 0.045, .length = 0.06, .freq = 210, .freqEnd = 150, .wave = Wave::Sine, .amp = 0.3,
+               .attack = 0.003, .decay = 0.04, .release = 0.05});
+    return b;
+}
+
+// Coins landing on the balance: two bright clinks, a little apart.
+Buffer CoinsArrive() {
+    Buffer b(0.32);
+    Lcg rng(41);
+    for (int i = 0; i < 2; ++i) {
+        const double t = 0.06 * i;
+        Render(b, {.start = t, .length = 0.12, .freq = MidiToHz(i == 0 ? 98 : 103), .wave = Wave::Bell, .amp = 0.3,
+                   .attack = 0.0008, .decay = 0.05, .release = 0.1});
+        RenderNoise(b, rng, t, 0.01, 0.12, 0.003, 0.9);
+    }
+    return b;
+}
+
+// A card turning over: a quick airy swish and a light tap as it lands face up.
+Buffer ChestCardFlip() {
+    Buffer b(0.36);
+    Lcg rng(53);
+    const long long count = std::llround(0.2 * kRate);
+    double low = 0;
+    for (long long i = 0; i < count; ++i) {  // noise whose brightness rises and falls
+        const double t = double(i) / kRate, k = t / 0.2;
+        const double tone = 0.55 + 0.4 * std::sin(kPi * k);
+        const double white = rng.Next();
+        low += (white - low) * (1.0 - tone);
+        b.Add(i, (white - low) * 0.35 * std::sin(kPi * k));
+    }
+    Render(b, {.start = 0.19, .length = 0.05, .freq = 1400, .freqEnd = 1000, .wave = Wave::Soft, .amp = 0.45,
+               .attack = 0.001, .decay = 0.03, .release = 0.06});
+    return b;
+}
+
+// The multiplier strip's marker settling on its value: a wooden knock, then a bright "ding".
+Buffer MultiplierLanded() {
+    Buffer b(0.8);
+    Render(b, {.start = 0, .length = 0.05, .freq = 420, .freqEnd = 300, .wave = Wave::Soft, .amp = 0.5, .attack = 0.001,
+               .decay = 0.025, .release = 0.03});
+    for (double m : {88.0, 95.0})
+        Render(b, {.start = 0.06, .length = 0.4, .freq = MidiToHz(m), .wave = Wave::Bell, .amp = 0.3, .attack = 0.002,
+                   .decay = 0.25, .release = 0.25, .vibratoHz = 7, .vibratoDepth = 0.05});
+    return b;
+}
+
+// The rewards summary: a short, warm fanfare that rounds the game off.
+Buffer RewardsSummary() {
+    Buffer b(1.5);
+    const double phrase[] = {67, 72, 76, 79};
+    for (int i = 0; i < 4; ++i)
+        Render(b, {.start = 0.1 * i, .length = 0.16, .freq = MidiToHz(phrase[i]), .wave = Wave::Square, .amp = 0.16,
+                   .attack = 0.004, .decay = 0.25, .release = 0.06});
+    for (double m : {72.0, 76.0, 79.0, 84.0})
+        Render(b, {.start = 0.42, .length = 0.6, .freq = MidiToHz(m), .wave = Wave::Bell, .amp = 0.17, .attack = 0.01,
+                   .decay = 0.55, .release = 0.4, .vibratoHz = 5.5, .vibratoDepth = 0.06});
+    return b;
+}
+
 // ------------------------------------------------------------------ music
 
 // Twelve bars at 120 beats per minute in C major, 24 s: bass, pad, a light arpeggio, a
@@ -424,6 +490,9 @@ int main(int argc, char** argv) {
         {"spin", Spin, 0.6},             {"ready_go", ReadyGo, 0.8},       {"game_over", GameOver, 0.8},
         {"extra_add", ExtraAdd, 0.75},   {"extra_mul", ExtraMul, 0.75},    {"extra_close", ExtraClose, 0.75},
         {"lucky_slot", LuckySlot, 0.75}, {"fill_completed", FillCompleted, 0.8},
+        {"wrong_tap", WrongTap, 0.45},  // soft: a mistake is no event
+        {"coins_arrive", CoinsArrive, 0.6}, {"chest_flip", ChestCardFlip, 0.65},
+        {"multiplier_landed", MultiplierLanded, 0.75}, {"rewards_summary", RewardsSummary, 0.75},
         {"music", Music, 0.5},  // soft: the music sits under every effect
     };
     int failed = 0;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/AudioManager.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
 #include "core/ui/FlyEffect.h"
@@ -153,6 +154,7 @@ void RewardFlights::TakeRewardTrail(RewardID id, Node* from, Node* to, int count
     int started = 0;
 
     const std::string sprite = BalanceIcon(DisplayedKind(id));
+    const bool clinks = DisplayedKind(id) == RewardID::Gold || DisplayedKind(id) == RewardID::Cash;
     const Vec2 startSize = useScale ? from->Size() * deltaSizeMul
                                     : Vec2{UnscaledIconSize * deltaSizeMul, UnscaledIconSize * deltaSizeMul};
     const Vec2 endSize = to->Size();
@@ -176,7 +178,8 @@ void RewardFlights::TakeRewardTrail(RewardID id, Node* from, Node* to, int count
         }
         s.Append(engine::tween::LocalMove(icon, b, flight));
         if (useScale) s.Join(engine::tween::Size(icon, endSize, flight));
-        auto land = _life.Guard([this, icon, callbackRun, callback] {
+        auto land = _life.Guard([this, icon, callbackRun, callback, clinks] {
+            if (clinks) AudioManager::TryPlay(AudioID::CoinsArrive);  // each coin lands with a clink
             _takeRewardObjectsPool.push_back(icon);
             if (*callbackRun) return;
             *callbackRun = true;

@@ -1,6 +1,9 @@
 // One drawn ball in the game's ball tray: its number on a background picked by the
-// number's column, popping in with a short punch when it arrives.
+// number's column, popping in with a short punch when it arrives. The newest ball is shown
+// larger and called with its column letter ("B-9").
 #pragma once
+#include <string>
+
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 
@@ -13,13 +16,24 @@ public:
     static constexpr int PUNCH_VIBRATO = 10;
     static constexpr float PUNCH_ELASTICITY = 1;
 
-    // Builds one ball of `size` under `parent` (its picture and, inside, the number).
-    static BingoBall* Template(engine::Node* parent, float size);
+    // Side of an older ball and of the newest one.
+    float Size = 160;
+    float NewestSize = 160;
+
+    // Builds one ball under `parent` (its picture and, inside, the number): `size` while
+    // older, `newestSize` while it is the newest ball.
+    static BingoBall* Template(engine::Node* parent, float size, float newestSize);
+    // How a ball is called: its column's letter, a dash and the number ("B-9", "O-75").
+    static std::string CallLabel(int number);
 
     // Takes the text among its children, its own picture and its rectangle.
     void Awake() override;
     void Initialize(int number);
+    // The newest ball is larger and shows its letter; older ones show the number alone.
+    void SetNewest(bool newest);
     int Number() const { return _number; }
+    bool IsNewest() const { return _newest; }
+    const std::string& Label() const;
 
 private:
     engine::Text* _numberText = nullptr;
@@ -27,6 +41,7 @@ private:
     engine::Node* _rectTransform = nullptr;
     engine::TweenHandle _punch;
     int _number = 0;
+    bool _newest = false;
 };
 
 }  // namespace bingo

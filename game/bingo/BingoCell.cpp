@@ -23,6 +23,13 @@ constexpr float kNumberOutline = 0.035f;
 constexpr float kIconInset = 0.06f;
 constexpr float kClickEffectLength = 0.3f;   // the tap's squash
 constexpr float kClickEffectSquash = 0.12f;
+constexpr engine::Vec3 kStampPunch{0.35f, 0.35f, 0};  // the closed picture's stamp
+constexpr float kStampTime = 0.28f;
+constexpr float kShakeTime = 0.36f;          // a wrong tap's wobble
+constexpr float kShakeDegrees = 9;
+constexpr float kShakeTurns = 3;
+constexpr engine::Vec3 kPulsePunch{0.14f, 0.14f, 0};  // a highlighted cell's pulse
+constexpr float kPulseTime = 0.4f;
 
 // The cell's size: the one its card's grid gives its cells.
 engine::Vec2 CellSize(const Node& parent) {
@@ -79,6 +86,7 @@ BingoCell* BingoCell::Template(Node* parent) {
     cell->CellBackground = plate;
     cell->BackgroundColor = Palette::Cell;
     cell->MarkedBackgroundColor = Palette::CellDrawn;
+    cell->HighlightColor = Palette::Gold;
     cell->RewardIconShare = kRewardIconShare;
     cell->ClosedIconShare = kClosedIconShare;
     node->SetActive(wasActive);
@@ -90,13 +98,19 @@ void BingoCell::Awake() {
     if (auto* button = GetNode()->GetComponent<engine::Button>()) button->onClick += [this] { OnClick(); };
 }
 
-void BingoCell::OnDestroy() { StopBlink(); }
+void BingoCell::OnDestroy() {
+    StopBlink();
+    _stamp.Kill();
+    _shake.Kill();
+    _pulse.Kill();
+}
 
 void BingoCell::UpdateCell(const BingoCellData& cellData) {
     engine::Log::Debug("Update Cell Start [" + std::string(ToString(cellData.RewardType)) + "]");
     _cellData = cellData;
 
     const GameConfiguration* config = GameConfiguration::Instance;
+    _stamp.Kill();  // the icon's scale is set below
     if (_cellData.IsChecked) {
         if (CellText) CellText->GetNode()->SetActive(false);
         if (CellRewardIcon) {
@@ -110,7 +124,7 @@ void BingoCell::UpdateCell(const BingoCellData& cellData) {
                 CellRewardIcon->GetNode()->rect.localScale = {1, 1, 1};
             }
         }
-        if (CellBackground) CellBackground->color = BackgroundColor;
+        RestorePlate();
     } else {
         if (CellText) {
             CellText->GetNode()->SetActive(true);
@@ -172,6 +186,44 @@ void BingoCell::StopBlink() {
 
 void BingoCell::PlayClickEffect() {
     if (_animator) _animator->Play(CLICK_EFFECT_STATE);
+}
+
+void BingoCell::PlayStamp() {
+    if (!CellRewardIcon || !CellRewardIcon->GetNode()->ActiveSelf()) return;
+    _stamp.Kill(true);
+    _stamp = engine::tween::PunchScale(CellRewardIcon->GetNode(), kStampPunch, kStampTime, 4, 0.4f);
+}
+
+void BingoCell::Shake() {
+    Node* node = GetNode();
+    _shake.Kill();
+    _shake = engine::tween::Float(0, 1, kShakeTime,
+                                  [node](float t) {
+                                      const float swing = std::sin(t * kShakeTurns * 2 * 3.14159265f);
+                                      node->rect.rotationZ = kShakeDegrees * swing * (1 - t);
+                                  })
+                 .SetEase(engine::Ease::Linear)
+                 .SetLink(node)
+                 .OnKill([node] { node->rect.rotationZ = 0; });
+}
+
+void BingoCell::SetHighlight(bool on, float delay) {
+    _highlighted = on;
+    _pulse.Kill(true);
+    RestorePlate();
+    if (!on || !CellBackground) return;
+    _pulse = engine::tween::PunchScale(CellBackground->GetNode(), kPulsePunch, kPulseTime, 3, 0.6f).SetDelay(delay);
+}
+
+void BingoCell::RestorePlate() {
+    if (!CellBackground) return;
+    if (_highlighted) {
+        CellBackground->color = HighlightColor;
+        CellBackground->outlineColor = Palette::Accent;
+    } else {
+        CellBackground->color = _cellData.IsMarked && !_cellData.IsChecked ? MarkedBackgroundColor : BackgroundColor;
+        CellBackground->outlineColor = Palette::CardFrame;
+    }
 }
 
 void BingoCell::OnClick() {

@@ -28,6 +28,7 @@ public:
     engine::Image* CellBackground = nullptr;
     engine::Color BackgroundColor = engine::Color::White();
     engine::Color MarkedBackgroundColor = engine::Color::White();
+    engine::Color HighlightColor = engine::Color::White();
     // Where the icon sits, as shares of the cell's smaller side: an open cell's reward in
     // its bottom-right corner, the closed or lock picture over the middle.
     float RewardIconShare = 0.4f;
@@ -50,6 +51,16 @@ public:
     void Unmark();
     // The squash of a tap that closed the cell.
     void PlayClickEffect();
+    // The closed picture lands with a short punch, like a stamp.
+    void PlayStamp();
+    // A tap on a number that was not called: the cell wobbles briefly, nothing else.
+    void Shake();
+    bool IsShaking() const { return _shake.IsActive(); }
+    // A completed pattern through the cell: its plate glows (with a pulse starting after
+    // `delay` seconds) until the highlight is taken off.
+    void SetHighlight(bool on, float delay = 0);
+    bool IsHighlighted() const { return _highlighted; }
+    bool IsStamping() const { return _stamp.IsActive(); }
     // The record last drawn.
     const BingoCellData& GetCellData() const { return _cellData; }
     bool IsBlinking() const { return _tween.IsActive(); }
@@ -60,7 +71,13 @@ private:
     void PlaceIcon(bool inCorner);
 
     BingoCellData _cellData;
+    void RestorePlate();
+
     engine::TweenHandle _tween;
+    engine::TweenHandle _stamp;
+    engine::TweenHandle _shake;
+    engine::TweenHandle _pulse;
+    bool _highlighted = false;
     engine::Animator* _animator = nullptr;
 };
 

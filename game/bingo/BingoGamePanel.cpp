@@ -13,6 +13,7 @@
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
 #include "core/ui/PanelArguments.h"
+#include "core/ui/Palette.h"
 #include "core/ui/RewardFlights.h"
 #include "core/ui/UIManager.h"
 #include "core/utils/AnimationCallback.h"
@@ -106,15 +107,22 @@ std::vector<BingoGamePanel::LocalizedBallsNumberAudio> BingoGamePanel::LoadBalls
     engine::Context& ctx = engine::Ctx();
     if (!ctx.audio || !ctx.localization || ctx.soundsDir.empty()) return result;
     for (const std::string& locale : ctx.localization->Locales()) {
-        LocalizedBallsNumberAudio entry{locale, {}};
-        bool complete = true;
-        for (int n = 1; n <= BingoTypes::NUMBERS_PER_COLUMN * CARD_SIZE && complete; ++n) {
-            const std::string path = AudioManager::SpokenNumberPath(ctx.soundsDir, locale, n);
-            std::error_code ec;
-            complete = std::filesystem::exists(path, ec);
-            if (complete) entry.Clips.push_back(ctx.audio->LoadClip(path));
+        // A ball is called with its column letter ("B, 9"); where those calls were not
+        // generated the plain numbers are spoken.
+        for (auto pathOf : {&AudioManager::SpokenCallPath, &AudioManager::SpokenNumberPath}) {
+            LocalizedBallsNumberAudio entry{locale, {}};
+            bool complete = true;
+            for (int n = 1; n <= BingoTypes::NUMBERS_PER_COLUMN * CARD_SIZE && complete; ++n) {
+                const std::string path = pathOf(ctx.soundsDir, locale, n);
+                std::error_code ec;
+                complete = std::filesystem::exists(path, ec);
+                if (complete) entry.Clips.push_back(ctx.audio->LoadClip(path));
+            }
+            if (complete) {
+                result.push_back(std::move(entry));
+                break;
+            }
         }
-        if (complete) result.push_back(std::move(entry));
     }
     return result;
 }
@@ -272,15 +280,13 @@ engine::Routine BingoGamePanel::PlayRound(engine::SoundPlayer* readyGo) {
     _gameState = BingoGameState::Playing;
     if (ReadyGoPanel) ReadyGoPanel->SetActive(false);
     engine::RoutineScheduler& routines = *engine::Ctx().routines;
+    // (The order of these starts is the order their random draws come in.)
     _roundRoutine = routines.Start(this, DrawBalls());
-    if (_isTutorial) {
-        _isPause = true;
-        ShowPanel(UIPanelID::GuideMasked);
-    } else {
+    if (!_isTutorial) {
         routines.Stop(_extraRewardRoutine);
         _extraRewardRoutine = routines.Start(this, AutoIncreaseExtraRewardProgress());
-        _isPause = false;
     }
+    _isPause = false;
 }
 
 engine::Routine BingoGamePanel::DrawBalls() {
@@ -303,7 +309,15 @@ engine::Routine BingoGamePanel::DrawBalls() {
         ShowDrawnBall(number, marked);
         ++ballCounter;
 
-        if (_isPause) continue;
+        if (_isTutorial && ballCounter == 1) {
+            // The first ball is out: the guide points at its number and the game waits
+            // for that tap; the next ball comes one delay after it.
+            _isPause = true;
+            ShowPanel(UIPanelID::GuideMasked);
+            co_await engine::WaitWhile([this] { return _isPause; });
+        } else if (_isPause) {
+            continue;
+        }
         co_await engine::WaitForSeconds(GENERATE_BALL_DELAY);
     }
 
@@ -424,8 +438,11 @@ void BingoGamePanel::ShowDrawnBall(int number, const std::vector<CellRef>& marke
     for (const CellRef& at : marked)
         if (at.ticket < static_cast<int>(_allTickets.size())) GetBingoCell(at.ticket, at.x, at.y)->Mark();
     if (BallsRoot && BallPrefab) {
+        if (Node* previous = LiveChild(BallsRoot, 0))
+            if (auto* older = previous->GetComponent<BingoBall>()) older->SetNewest(false);
         if (BingoBall* ball = BallPrefab(BallsRoot)) {
             ball->Initialize(number);
+            ball->SetNewest(true);
             ball->GetNode()->SetAsFirstSibling();
         }
         if (LiveChildCount(BallsRoot) > kVisibleBalls) LiveChild(BallsRoot, kVisibleBalls)->Destroy();
@@ -437,12 +454,23 @@ void BingoGamePanel::ShowDrawnBall(int number, const std::vector<CellRef>& marke
 
 void BingoGamePanel::OnCellClicked(CellRef at) {
     const BingoRound::Closure closure = _round.Mark(at);
-    if (!closure.closed) return;
+    if (!closure.closed) {
+        OnWrongTap(at);
+        return;
+    }
     BingoCell* cell = GetBingoCell(at.ticket, at.x, at.y);
     cell->Unmark();
     cell->PlayClickEffect();
     Play(AudioID::CellClick);
     ShowClosure(closure);
+}
+
+void BingoGamePanel::OnWrongTap(CellRef at) {
+    // Only an open number that has not been called answers; closed and locked cells stay quiet.
+    const BingoCellData& data = _round.At(at);
+    if (data.IsChecked || data.IsMarked || data.Locked != LockType::None || data.Number <= 0) return;
+    GetBingoCell(at.ticket, at.x, at.y)->Shake();
+    Play(AudioID::WrongTap);
 }
 
 void BingoGamePanel::TakeReward(CellRef at) {
@@ -453,9 +481,19 @@ void BingoGamePanel::TakeReward(CellRef at) {
 void BingoGamePanel::ShowClosure(const BingoRound::Closure& closure) {
     if (!closure.closed) return;
     const CellRef at = closure.at;
-    UpdateBingoCell(at);
-    for (const BingoRound::Bingo& bingo : closure.bingos)
-        for (const Position& pos : bingo.cells) UpdateBingoCell({bingo.ticket, pos[0], pos[1]});
+    if (at.ticket < static_cast<int>(_allTickets.size())) {
+        BingoCell* cell = GetBingoCell(at.ticket, at.x, at.y);
+        if (cell->GetCellData().IsMarked) cell->Unmark();
+        if (closure.bingos.empty()) {
+            UpdateBingoCell(at);
+        } else {  // daubed for now: its lock lands with the rest of its pattern
+            BingoCellData daubed = _round.At(at);
+            daubed.Locked = LockType::None;
+            cell->UpdateCell(daubed);
+        }
+        cell->PlayStamp();
+    }
+    CelebrateBingos(closure.bingos);
 
     if (_round.PendingBingos() > 0) {
         _isPause = true;
@@ -469,6 +507,77 @@ void BingoGamePanel::ShowClosure(const BingoRound::Closure& closure) {
     }
     if (closure.reward != RewardID::Empty) PayReward(at, closure.reward, closure.rewardValue);
 }
+
+void BingoGamePanel::CelebrateBingos(const std::vector<BingoRound::Bingo>& bingos) {
+    std::vector<BingoTicket*> cheered;
+    for (const BingoRound::Bingo& bingo : bingos) {
+        if (bingo.ticket >= static_cast<int>(_allTickets.size())) continue;
+        BingoTicket* ticket = _allTickets[bingo.ticket];
+        // The pattern glows cell by cell along its line, then its locks land.
+        std::vector<CellRef> cells;
+        for (const Position& pos : bingo.cells) cells.push_back({bingo.ticket, pos[0], pos[1]});
+        const float step = Timing.BingoHighlightTime / 2 / static_cast<float>(std::max<size_t>(1, cells.size()));
+        for (size_t i = 0; i < cells.size(); ++i)
+            GetBingoCell(cells[i].ticket, cells[i].x, cells[i].y)->SetHighlight(true, step * static_cast<float>(i));
+        engine::Sequence locks = engine::tween::NewSequence();
+        locks.AppendInterval(Timing.BingoHighlightTime);
+        locks.AppendCallback([this, cells] {
+            for (const CellRef& c : cells) {
+                BingoCell* cell = GetBingoCell(c.ticket, c.x, c.y);
+                cell->SetHighlight(false);
+                UpdateBingoCell(c);
+                cell->PlayStamp();
+            }
+        });
+        locks.SetLink(ticket->GetNode());
+        if (std::find(cheered.begin(), cheered.end(), ticket) == cheered.end()) cheered.push_back(ticket);
+    }
+    for (BingoTicket* ticket : cheered) ThrowConfetti(ticket);
+}
+
+void BingoGamePanel::ThrowConfetti(BingoTicket* ticket) {
+    if (!EffectsRoot || Timing.ConfettiPieces <= 0) return;
+    static constexpr engine::Color kColors[] = {Palette::Gold, Palette::Accent, Palette::Cash,
+                                                engine::Color::Rgb(0xff5fa2), engine::Color::Rgb(0x5fd7ff),
+                                                engine::Color::Rgb(0xb18cff)};
+    static constexpr float kGravity = -2400;  // canvas units per second squared
+    const engine::Vec2 origin = UIManager::ConvertPosition(ticket->GetNode(), EffectsRoot);
+    const engine::Vec2 card = ticket->GetNode()->Size();
+    for (int i = 0; i < Timing.ConfettiPieces; ++i) {
+        Node* piece = EffectsRoot->AddChild("Confetti");
+        const bool star = i % 4 == 0;
+        const float side = _effectsRandom.Range(24, 40);
+        piece->SetSize(star ? engine::Vec2{side * 1.6f, side * 1.6f} : engine::Vec2{side, side * 0.55f});
+        auto* image = piece->AddComponent<engine::Image>();
+        image->raycastTarget = false;
+        if (star) {
+            image->sprite = "art/star.svg";
+        } else {
+            image->color = kColors[_effectsRandom.Next(static_cast<int>(std::size(kColors)))];
+            image->cornerRadius = 3;
+        }
+        const engine::Vec2 start{origin.x + _effectsRandom.Range(-0.15f, 0.15f) * card.x,
+                                 origin.y + _effectsRandom.Range(-0.1f, 0.1f) * card.y};
+        const float angle = _effectsRandom.Range(0.15f, 0.85f) * 3.14159265f;  // upwards, fanning out
+        const float speed = _effectsRandom.Range(900, 1900);
+        const engine::Vec2 velocity{std::cos(angle) * speed, std::sin(angle) * speed};
+        const float spin = _effectsRandom.Range(-720, 720);
+        const float life = _effectsRandom.Range(1.0f, 1.5f);
+        piece->SetLocalPosition(start);
+        engine::tween::Float(0, life, life,
+                             [piece, image, start, velocity, spin, life](float t) {
+                                 piece->SetLocalPosition({start.x + velocity.x * t,
+                                                          start.y + velocity.y * t + 0.5f * kGravity * t * t});
+                                 piece->rect.rotationZ = spin * t;
+                                 image->color.a = std::clamp(2.5f * (1 - t / life), 0.f, 1.f);
+                             })
+            .SetEase(engine::Ease::Linear)
+            .SetLink(piece)
+            .OnComplete([piece] { piece->Destroy(); });
+    }
+}
+
+int BingoGamePanel::ConfettiCount() const { return EffectsRoot ? LiveChildCount(EffectsRoot) : 0; }
 
 void BingoGamePanel::PayReward(CellRef at, RewardID type, int value) {
     GameManager* game = Game();

@@ -21,6 +21,7 @@
 #include "game/bingo/BingoTicket.h"
 #include "game/bingo/BingoTypes.h"
 #include "engine/Audio.h"
+#include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -87,6 +88,8 @@ public:
         int MoreRewardParticles = 16;    // icons of a doubled reward's flight
         float ParticleSizeMul = 0.65f;
         float ParticleSpray = 200;
+        float BingoHighlightTime = 0.45f;  // a completed pattern glows this long before its locks land
+        int ConfettiPieces = 48;           // thrown over a card with a new bingo
         template <class V>
         void Fields(V& v) {
             v("IntroScaleTime", IntroScaleTime);
@@ -107,6 +110,8 @@ public:
             v("MoreRewardParticles", MoreRewardParticles);
             v("ParticleSizeMul", ParticleSizeMul);
             v("ParticleSpray", ParticleSpray);
+            v("BingoHighlightTime", BingoHighlightTime);
+            v("ConfettiPieces", ConfettiPieces);
         }
     };
     // The design data file, assets/data/bingo_game.json.
@@ -136,6 +141,8 @@ public:
     engine::Text* BallsLeftText = nullptr;
     engine::Image* ExtraRewardProgressFillImage = nullptr;
     engine::Image* KeysProgressFillImage = nullptr;
+    // Where confetti is thrown: a layer over the cards.
+    engine::Node* EffectsRoot = nullptr;
     engine::Image* ExtraRewardIcon = nullptr;
     engine::Node* KeyIconRoot = nullptr;
     std::vector<LocalizedBallsNumberAudio> AudioBallsData;
@@ -207,6 +214,8 @@ public:
     // The extra reward the bar fills towards, and how many cells of each card it touches.
     ExtraType CurrentExtraReward() const { return _currentExtraReward; }
     int CurrentExtraRewardCount() const { return _currentExtraRewardCount; }
+    // Confetti pieces in the air.
+    int ConfettiCount() const;
     // Every cell, on every card, whose number was drawn and which is still open: what a
     // player daubing everything would tap now.
     std::vector<engine::Node*> DaubTargets() const;
@@ -227,6 +236,10 @@ private:
     void TakeBalancesSnapshot();
     void ShowDrawnBall(int number, const std::vector<CellRef>& marked);
     void ShowClosure(const BingoRound::Closure& closure);
+    // A new bingo: its cells glow, then their locks land; confetti flies over the card.
+    void CelebrateBingos(const std::vector<BingoRound::Bingo>& bingos);
+    void ThrowConfetti(BingoTicket* ticket);
+    void OnWrongTap(CellRef at);
     void PayReward(CellRef at, RewardID type, int value);
     bool IsPopupShowing() const;
     bool IsPanelShowing(UIPanelID id) const;
@@ -257,6 +270,9 @@ private:
     engine::TweenHandle _gameOverTween;
     engine::TweenHandle _keysTween;
     bool _missingLocaleReported = false;
+    // Confetti and other flourishes draw here, never from the game's own random numbers,
+    // so that they leave every game exactly as its seed deals it.
+    engine::Random _effectsRandom{0x5EEDC0FFEEull};
     bool _dealFailed = false;
     engine::Lifetime _life;  // the balance listener and the balloon video's callback end with the panel
 };

@@ -32,7 +32,8 @@ constexpr float kRowHeight = 196;
 constexpr float kInfoSize = 120;
 constexpr float kTrayX = 150;                  // the tray spans from here...
 constexpr float kTrayWidth = 732;              // ...this far
-constexpr float kBallSize = 160;
+constexpr float kBallSize = 148;        // an older ball
+constexpr float kNewestBallSize = 184;  // the newest ball, called with its letter
 constexpr float kBallSpacing = 18;
 constexpr float kBallsLeftWidth = 170;
 constexpr float kBarsTop = kRowTop + kRowHeight + 12;
@@ -121,7 +122,7 @@ UIBasePanel* BingoGamePanel::Template(Node* root) {
     ballsRoot->Stretch();
     auto* ballsLayout = ballsRoot->AddComponent<engine::HorizontalLayoutGroup>();
     ballsLayout->spacing = kBallSpacing;
-    ballsLayout->padding = {22, 22, (kRowHeight - kBallSize) / 2, (kRowHeight - kBallSize) / 2};
+    ballsLayout->padding = {22, 22, (kRowHeight - kNewestBallSize) / 2, (kRowHeight - kNewestBallSize) / 2};
     ballsLayout->childAlignment = engine::TextAlign::Left;
 
     Node* ballsLeft = AddNode(root, "BallsLeft", {1, 1}, {-kMargin - kBallsLeftWidth / 2, -kRowTop - kRowHeight / 2},
@@ -184,6 +185,10 @@ UIBasePanel* BingoGamePanel::Template(Node* root) {
     ballonAnimator->onClipEnd += [ballonCallback](const std::string&) { ballonCallback->OnAnimationEnd(); };
     ballon->SetActive(false);
 
+    // Confetti over the cards (it catches no taps).
+    Node* effects = root->AddChild("EffectsRoot");
+    effects->Stretch();
+
     // "Ready?" / "Go!" over the whole screen.
     Node* readyGo = root->AddChild("ReadyGoPanel");
     readyGo->Stretch();
@@ -213,11 +218,12 @@ UIBasePanel* BingoGamePanel::Template(Node* root) {
                           {TicketsCountMode::Two, TwoTicketsGroup},
                           {TicketsCountMode::Four, FourTicketsGroup}};
     panel->Root = cards;
+    panel->EffectsRoot = effects;
     panel->ReadyGoPanel = readyGo;
     panel->GameOverPanel = gameOver;
     panel->ReadyGoText = readyGoText;
     panel->InfoButton = infoButton;
-    panel->BallPrefab = [](Node* parent) { return BingoBall::Template(parent, kBallSize); };
+    panel->BallPrefab = [](Node* parent) { return BingoBall::Template(parent, kBallSize, kNewestBallSize); };
     panel->BallsRoot = ballsRoot;
     panel->BallsLeftText = ballsLeftText;
     panel->ExtraRewardProgressFillImage = extraFill;

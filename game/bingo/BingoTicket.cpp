@@ -24,6 +24,7 @@ constexpr float kHeaderShare = 0.11f;   // the letters band above the cells
 constexpr float kBackPad = 0.4f;        // the light panel behind the cells reaches this far into the frame
 constexpr float kLetterHeight = 0.8f;   // font size, of the band's height
 constexpr float kBannerFontShare = 0.2f;
+constexpr engine::Color kBannerShade = engine::Color::Rgb(0x07041c, 0.38f);
 constexpr const char* kLettersKey = "Game.card_letters";
 constexpr const char* kBannerKey = "Game.bingo_banner";
 
@@ -40,19 +41,25 @@ std::vector<std::string> SplitCharacters(const std::string& text) {
 }
 
 // Writes the column letters into the header's five texts.
-class ColumnLetters : public engine::Component {
+class ColumnLettersView : public engine::Component {
 public:
     std::array<engine::Text*, BingoTypes::CARD_SIZE> Letters{};
     void OnEnable() override {
-        engine::Context* ctx = engine::TryCtx();
-        engine::Localization* loc = ctx ? ctx->localization : nullptr;
-        const std::vector<std::string> chars = SplitCharacters(loc ? loc->Get(kLettersKey) : "BINGO");
+        const std::vector<std::string> chars = BingoTicket::ColumnLetters();
         for (std::size_t i = 0; i < Letters.size(); ++i)
             if (Letters[i]) Letters[i]->text = i < chars.size() ? chars[i] : "";
     }
 };
 
 }  // namespace
+
+std::vector<std::string> BingoTicket::ColumnLetters() {
+    engine::Context* ctx = engine::TryCtx();
+    engine::Localization* loc = ctx ? ctx->localization : nullptr;
+    std::vector<std::string> letters = SplitCharacters(loc ? loc->Get(kLettersKey) : "BINGO");
+    letters.resize(CARD_SIZE);
+    return letters;
+}
 
 std::string BingoTicket::CellName(int x, int y) { return "Cell_" + std::to_string(x) + "_" + std::to_string(y); }
 
@@ -84,7 +91,7 @@ BingoTicket* BingoTicket::Template(Node* parent, const std::string& name, Vec2 s
     Node* header = card->AddChild("Header");
     header->SetAnchors({cellsArea.x, cellsArea.y + cellsArea.h}, {cellsArea.x + cellsArea.w, 1 - frame * 0.5f / size.y});
     header->rect.sizeDelta = {0, 0};
-    auto* letters = header->AddComponent<ColumnLetters>();
+    auto* letters = header->AddComponent<ColumnLettersView>();
     for (int i = 0; i < CARD_SIZE; ++i) {
         Node* letter = header->AddChild("Letter" + std::to_string(i));
         letter->SetAnchors({i / 5.f, 0}, {(i + 1) / 5.f, 1});
@@ -116,7 +123,7 @@ BingoTicket* BingoTicket::Template(Node* parent, const std::string& name, Vec2 s
     bannerGroup->interactable = false;
     bannerGroup->blocksRaycasts = false;
     auto* shade = banner->AddComponent<engine::Image>();
-    shade->color = Palette::Shade;
+    shade->color = kBannerShade;  // light, so the winning line's glow shows through
     shade->cornerRadius = side * 0.06f;
     Node* bannerText = banner->AddChild("BingoText");
     bannerText->Stretch();
@@ -141,7 +148,10 @@ BingoTicket* BingoTicket::Template(Node* parent, const std::string& name, Vec2 s
 void BingoTicket::Awake() {
     _ticketImage = GetNode()->GetComponent<engine::Image>();
     _rectTransform = GetNode();
-    if (BingoRootView) _cgBingoWin = BingoRootView->GetComponent<engine::CanvasGroup>();
+    if (BingoRootView) {
+        _cgBingoWin = BingoRootView->GetComponent<engine::CanvasGroup>();
+        if (BingoRootView->ChildCount() > 0) _bingoText = BingoRootView->Child(0);
+    }
     if (!CellsRoot) throw std::logic_error("BingoTicket '" + GetNode()->Name() + "' has no cells area");
 
     const Vec2 size = _rectTransform->Size();
@@ -191,6 +201,11 @@ void BingoTicket::ShowBingoWin(bool isHide) {
     _cgBingoWin->alpha = 0;
     _cgBingoWin->interactable = false;
     _cgBingoWin->blocksRaycasts = false;
+    if (_bingoText) {  // "BINGO!" bounces in as the banner appears
+        _bingoText->rect.localScale = {1, 1, 1};
+        _bounceTween.Kill(true);
+        _bounceTween = engine::tween::PunchScale(_bingoText, {0.45f, 0.45f, 0}, BINGO_ANIMATION_DURATION, 5, 0.7f);
+    }
     _bingoTween = engine::tween::Fade(_cgBingoWin, 1, BINGO_ANIMATION_DURATION).OnComplete([this, isHide] {
         _cgBingoWin->alpha = 1;
         _cgBingoWin->interactable = true;

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/bingo/BingoCell.h"
 #include "game/bingo/BingoTypes.h"
@@ -30,6 +31,8 @@ public:
     // Builds a card named `name` of `size` under `parent`: the card picture, the column
     // letters, the cells area and the banner. The card's cells are made when it wakes.
     static BingoTicket* Template(engine::Node* parent, const std::string& name, engine::Vec2 size);
+    // The letters over the five columns in the player's language, one per column.
+    static std::vector<std::string> ColumnLetters();
     // The node name of cell (x, y): "Cell_x_y".
     static std::string CellName(int x, int y);
 
@@ -56,6 +59,8 @@ private:
     engine::CanvasGroup* _cgBingoWin = nullptr;
     engine::Image* _ticketImage = nullptr;
     engine::TweenHandle _bingoTween;
+    engine::TweenHandle _bounceTween;
+    engine::Node* _bingoText = nullptr;  // the banner's "BINGO!"
 };
 
 }  // namespace bingo

@@ -25,6 +25,9 @@ constexpr Vec2 kBannerSize{900, 330};
 constexpr float kBannerY = -60;          // from the screen centre
 constexpr Vec2 kCursorSize{170, 170};
 constexpr Vec2 kHandOffset{55, -75};     // the finger tip sits on the hole's centre
+constexpr float kHintGap = 60;           // "Tap to continue" above its banner, clear of the buttons below
+constexpr Vec2 kCellHintSize{980, 110};  // the line of the tutorial's first cell, one line in every language
+constexpr float kCellHintY = 494;        // from the screen centre: just under the ball tray, by the called ball
 
 Node* Banner(Node* root, const char* name, const char* sprite, const std::string& titleKey,
              const std::string& bodyKey, engine::Color accent) {
@@ -34,10 +37,14 @@ Node* Banner(Node* root, const char* name, const char* sprite, const std::string
     title->outlineWidth = 3;
     title->outlineColor = Palette::TextOutline;
     kit::Label(banner, "Body", bodyKey, {100, -45}, {620, 160}, 40, Palette::TextLight);
-    Node* hint = kit::Label(banner, "Hint", "Guide.tap_to_continue", {0, -kBannerSize.y / 2 - 60}, {700, 60}, 38,
+    Node* hint = kit::Label(banner, "Hint", "Guide.tap_to_continue", {0, kBannerSize.y / 2 + kHintGap}, {700, 60}, 38,
                                  Palette::TextMuted)
                      ->GetNode();
     hint->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    // A banner only explains: a tap on it goes through to the touch area beneath.
+    auto* group = banner->AddComponent<engine::CanvasGroup>();
+    group->blocksRaycasts = false;
+    group->interactable = false;
     banner->SetActive(false);
     return banner;
 }
@@ -75,6 +82,15 @@ UIBasePanel* GuidePanel::Template(Node* root) {
     Node* coinsBanner = Banner(root, "CoinsBanner", "art/star.svg", "Guide.level_title", "Guide.level_body",
                                Palette::Gold);
 
+    Node* cellHint = kit::Window(root, "CellHint", {0, 0}, kCellHintSize);
+    auto* cellHintText = kit::Label(cellHint, "Text", "Guide.tap_called_number", {0, 0},
+                                    {kCellHintSize.x - 50, kCellHintSize.y - 24}, 46, Palette::TextLight, true);
+    cellHintText->wrap = false;
+    auto* cellHintGroup = cellHint->AddComponent<engine::CanvasGroup>();
+    cellHintGroup->blocksRaycasts = false;
+    cellHintGroup->interactable = false;
+    cellHint->SetActive(false);
+
     Node* cursor = root->AddChild("Cursor");
     cursor->SetSize(kCursorSize);
     kit::Picture(cursor, "Hand", "art/hand.svg", kHandOffset, kCursorSize);
@@ -85,6 +101,7 @@ UIBasePanel* GuidePanel::Template(Node* root) {
     panel->CashoutBanner = cashBanner;
     panel->CoinsBanner = coinsBanner;
     panel->Cursor = cursor;
+    panel->CellHint = cellHint;
     return panel;
 }
 
@@ -106,6 +123,7 @@ void GuidePanel::BeforeShowAnimation(const PanelArgs& args) {
     if (CashoutBanner) CashoutBanner->SetActive(false);
     if (CoinsBanner) CoinsBanner->SetActive(false);
     if (Cursor) Cursor->SetActive(false);
+    if (CellHint) CellHint->SetActive(false);
     UpdateGuideStep();
 }
 
@@ -115,6 +133,7 @@ void GuidePanel::BeforeCloseAnimation(const PanelArgs& args) {
     if (CashoutBanner) CashoutBanner->SetActive(false);
     if (CoinsBanner) CoinsBanner->SetActive(false);
     if (Cursor) Cursor->SetActive(false);
+    if (CellHint) CellHint->SetActive(false);
 }
 
 void GuidePanel::UpdateGuideStep() {
@@ -154,6 +173,10 @@ void GuidePanel::UpdateGuideStep() {
             const Vec3 hole = SetMask(ui->CellGuideRoot);
             ShowCursorAt(hole);
             TouchHoleAt(hole);
+            if (CellHint) {  // one line saying why this cell
+                CellHint->SetActive(true);
+                CellHint->SetLocalPosition({0, kCellHintY});
+            }
             break;
         }
         case GuideStep::Completed:

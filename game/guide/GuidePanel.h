@@ -17,6 +17,7 @@ public:
     engine::Node* CashoutBanner = nullptr;  // explains the cash balance
     engine::Node* CoinsBanner = nullptr;    // explains the level balance
     engine::Node* Cursor = nullptr;         // the pointing hand over the hole
+    engine::Node* CellHint = nullptr;       // the line over the tutorial's first cell
 
     float CloseDelay = 4;          // seconds the play-button step waits for its tap
     float CursorPunch = 0.25f;     // how much the cursor's scale swells

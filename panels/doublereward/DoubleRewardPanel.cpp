@@ -233,6 +233,7 @@ void DoubleRewardPanel::Spin(int count) {
                                       })
                      .OnComplete([this, sound, multiplier, count] {
                          if (sound) sound->Stop();
+                         AudioManager::TryPlay(AudioID::MultiplierLanded);
                          FlyAndGrant(SaturatingMultiply(count, multiplier));
                      });
 }

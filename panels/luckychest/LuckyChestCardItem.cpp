@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/AudioManager.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
 #include "core/ui/PanelArguments.h"
@@ -73,6 +74,7 @@ void LuckyChestCardItem::TakeReward() {
     }
     if (Foreground) Foreground->SetActive(false);
     // The card turns over: it narrows to an edge and opens out showing its face.
+    AudioManager::TryPlay(AudioID::ChestCardFlip);
     engine::Node* self = GetNode();
     self->rect.localScale = {0.05f, 1, 1};
     _flipTween.Kill();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/AudioManager.h"
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
@@ -109,6 +110,7 @@ void RewardsSummaryPanel::Awake() {
 
 void RewardsSummaryPanel::BeforeShowAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeShowAnimation(args);
+    AudioManager::TryPlay(AudioID::RewardsSummary);
     const auto start = RewardsSummaryArgs::From(args).StartBalances;
     if (ContentRoot)
         for (int i = ContentRoot->ChildCount() - 1; i >= 0; --i) ContentRoot->Child(i)->Destroy();

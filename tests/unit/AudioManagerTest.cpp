@@ -151,7 +151,7 @@ TEST_F(AudioManagerTest, MissingSpokenNumbersAreReportedInOneLine) {
     engine::LogCapture log;
     const auto rows = AudioManager::LoadClips(*audio, dir.string());
     EXPECT_EQ(log.Count("Spoken ball numbers missing (en, ru)"), 1);
-    EXPECT_EQ(rows.size(), 12u) << "one clip row per sound but Undefined";
+    EXPECT_EQ(rows.size(), 17u) << "one clip row per sound but Undefined";
 }
 
 }  // namespace

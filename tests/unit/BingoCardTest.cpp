@@ -149,7 +149,7 @@ TEST_F(BingoCardTest, TheBannerFadesInAndOutAndTheCardWearsTheSelectedTheme) {
 
 TEST_F(BingoCardTest, BallsShowTheirNumberOnTheBackgroundOfItsRange) {
     for (int number : {1, 15, 16, 44, 61, 75}) {
-        bingo::BingoBall* ball = bingo::BingoBall::Template(scene.Canvas(), 200);
+        bingo::BingoBall* ball = bingo::BingoBall::Template(scene.Canvas(), 200, 240);
         ball->Initialize(number);
         EXPECT_EQ(ball->GetNode()->GetComponentInChildren<engine::Text>()->text, std::to_string(number));
         EXPECT_EQ(ball->GetNode()->GetComponent<engine::Image>()->sprite, configuration->GetBallBackground(number));
@@ -157,4 +157,26 @@ TEST_F(BingoCardTest, BallsShowTheirNumberOnTheBackgroundOfItsRange) {
         EXPECT_EQ(ball->GetNode()->rect.localScale, (engine::Vec3{1, 1, 1})) << "the punch ends where it began";
     }
     EXPECT_NE(configuration->GetBallBackground(1), configuration->GetBallBackground(16));
+}
+
+// The newest ball is larger and called with its column's letter; once a newer ball comes it
+// shrinks back to the plain number.
+TEST_F(BingoCardTest, TheNewestBallIsLargerAndShowsTheLetterOfItsColumn) {
+    struct Case {
+        int number;
+        const char* called;
+    } cases[] = {{1, "B-1"},   {9, "B-9"},   {15, "B-15"}, {16, "I-16"}, {30, "I-30"},
+                 {31, "N-31"}, {45, "N-45"}, {46, "G-46"}, {60, "G-60"}, {61, "O-61"}, {75, "O-75"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        bingo::BingoBall* ball = bingo::BingoBall::Template(scene.Canvas(), 200, 240);
+        ball->Initialize(c.number);
+        ball->SetNewest(true);
+        EXPECT_EQ(bingo::BingoBall::CallLabel(c.number), c.called);
+        EXPECT_EQ(ball->Label(), c.called);
+        EXPECT_EQ(ball->GetNode()->Size(), (engine::Vec2{240, 240}));
+        ball->SetNewest(false);
+        EXPECT_EQ(ball->Label(), std::to_string(c.number));
+        EXPECT_EQ(ball->GetNode()->Size(), (engine::Vec2{200, 200}));
+    }
 }

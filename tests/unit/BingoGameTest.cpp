@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "BingoGameFixture.h"
@@ -57,6 +58,15 @@ TEST_F(BingoGameTest, AWholeGameDrawsAllBallsEveryFiveSecondsAndEndsOneDelayAfte
             // At most four balls are shown, the newest first.
             std::vector<int> expected(shown.rbegin(), shown.rbegin() + std::min<size_t>(4, shown.size()));
             EXPECT_EQ(TrayNumbers(*panel), expected) << "after ball " << shown.size();
+            // Only the newest ball is called with its letter.
+            int i = 0;
+            for (const auto& child : panel->BallsRoot->Children()) {
+                if (child->IsDestroyed()) continue;
+                const auto* ball = child->GetComponent<bingo::BingoBall>();
+                EXPECT_EQ(ball->IsNewest(), i++ == 0) << "after ball " << shown.size();
+                EXPECT_EQ(ball->Label(), ball->IsNewest() ? bingo::BingoBall::CallLabel(ball->Number())
+                                                          : std::to_string(ball->Number()));
+            }
         }
         if (panel->GameState() == BingoGameState::GameOver) gameOverAt = Now();
     }
@@ -87,24 +97,35 @@ TEST_F(BingoGameTest, AWholeGameDrawsAllBallsEveryFiveSecondsAndEndsOneDelayAfte
     EXPECT_EQ(panel->GameState(), BingoGameState::Unknow);
 }
 
-TEST_F(BingoGameTest, TheTutorialWaitsForTheGuidedTapThenDrawsNineBallsInOrder) {
+TEST_F(BingoGameTest, TheTutorialCallsItsFirstBallThenWaitsForTheGuidedTapThenDrawsNineBallsInOrder) {
     ASSERT_NE(game->GameData.GuideStep, GuideStep::Completed);
-    Panel* panel = StartGame(TicketsCountMode::One);
+    ASSERT_TRUE(game->PlayGame(TicketsCountMode::One));
+    Panel* panel = GamePanel();
+    // The first ball is called and shown before the guide points at its number.
+    ASSERT_TRUE(RunUntil([this] { return Opened(UIPanelID::GuideMasked) > 0; }, 5));
+    EXPECT_EQ(panel->ShownBalls(), std::vector<int>{9});
+    EXPECT_EQ(TrayNumbers(*panel), std::vector<int>{9});
+    const double firstBallAt = Now();
     EXPECT_TRUE(panel->IsTutorial());
-    EXPECT_EQ(Opened(UIPanelID::GuideMasked), 1);
-    // The fixed card, and the guide's pointer on the first cell to tap.
+    // The fixed card, and the guide's pointer on the called number, blinking.
     EXPECT_EQ(Cell(0, 0, 4)->GetCellData().Number, 9);
+    EXPECT_TRUE(Cell(0, 0, 4)->IsBlinking());
     EXPECT_EQ(Cell(0, 1, 3)->GetCellData().RewardType, RewardID::Key);
     EXPECT_EQ(ui->CellGuideRoot, Cell(0, 0, 4)->GetNode()->Child(0));
 
     RunSeconds(20);
-    EXPECT_TRUE(panel->ShownBalls().empty()) << "nothing is drawn before the guided tap";
+    EXPECT_EQ(panel->ShownBalls().size(), 1u) << "nothing more is drawn before the guided tap";
 
     const int cashBefore = game->GameData.Cash;
     ui->SendMessage(UIPanelID::GuideMasked, UIPanelID::Game);
+    const double tappedAt = Now();
     EXPECT_TRUE(Cell(0, 0, 4)->GetCellData().IsChecked);
+    EXPECT_FALSE(Cell(0, 0, 4)->IsBlinking());
     EXPECT_EQ(game->GameData.GuideStep, GuideStep::Completed);
     EXPECT_FALSE(panel->IsPause());
+    ASSERT_TRUE(RunUntil([panel] { return panel->ShownBalls().size() == 2; }, 6));
+    EXPECT_NEAR(Now() - tappedAt, 5.0, kFrame * 1.5) << "the next ball comes one delay after the guided tap";
+    EXPECT_GT(tappedAt - firstBallAt, 20.0);
 
     ASSERT_TRUE(RunUntil([panel] { return panel->GameState() == BingoGameState::GameOver; }, 60));
     EXPECT_EQ(panel->ShownBalls(), (std::vector<int>{9, 52, 16, 67, 69, 8, 37, 21, 50}));
@@ -239,8 +260,8 @@ TEST_F(BingoGameTest, CloakedPlayersAreNeverOfferedThePiggyBank) {
     EXPECT_EQ(Opened(UIPanelID::PiggyBank), 0);
 }
 
-// Each ball is spoken in the language the game was opened in, and play begins once the
-// intro sound has finished.
+// Each ball is called with its letter in the language the game was opened in, and play
+// begins once the intro sound has finished.
 TEST(BingoGameSounds, BallsAreSpokenInTheGamesLanguageAndPlayStartsWhenTheIntroSoundEnds) {
     for (const std::string locale : {"en", "ru"}) {
         struct Game : BingoGameFixture {
@@ -260,8 +281,9 @@ TEST(BingoGameSounds, BallsAreSpokenInTheGamesLanguageAndPlayStartsWhenTheIntroS
         ASSERT_EQ(panel->ShownBalls().size(), 1u);
         const auto* voice = t.audioManager->Player(bingo::AudioID::Undefined);
         ASSERT_NE(voice, nullptr);
+        // The call with its column letter ("B, 9"), not the bare number.
         EXPECT_EQ(voice->Clip()->Path(),
-                  bingo::AudioManager::SpokenNumberPath(t.context.soundsDir, locale, panel->ShownBalls()[0]));
+                  bingo::AudioManager::SpokenCallPath(t.context.soundsDir, locale, panel->ShownBalls()[0]));
         EXPECT_TRUE(voice->IsPlaying());
     }
 }
@@ -332,4 +354,132 @@ TEST_F(BingoGameTest, ABingoWhileTheWheelClosesIsAnsweredByTheNextWheel) {
     EXPECT_EQ(panel->PendingBingos(), 0);
     Answer(UIPanelID::LuckyWheel);
     EXPECT_FALSE(panel->IsPause()) << "the game goes on";
+}
+
+// What a tap on a cell answers: a called number closes with a stamp; a number not called
+// wobbles with a soft sound and leaves the round exactly as it was; a closed cell stays quiet.
+TEST(BingoGameFeedback, ATapOnANumberNotCalledShakesAndChangesNothingInTheRound) {
+    struct Game : BingoGameFixture {
+        void TestBody() override {}
+    } t;
+    t.UseSounds();
+    t.CompleteGuide();
+    bingo::BingoGamePanel* panel = t.StartGame(TicketsCountMode::One);
+    auto anyCell = [panel](auto fits) {
+        for (int x = 0; x < 5; ++x)
+            for (int y = 0; y < 5; ++y)
+                if (fits(panel->Round().At({0, x, y}))) return true;
+        return false;
+    };
+    ASSERT_TRUE(t.RunUntil([&] { return anyCell([](const auto& d) { return d.IsMarked && !d.IsChecked; }); }, 140));
+
+    // One cell of each kind on the card.
+    struct Pick {
+        const char* what;
+        bool (*fits)(const bingo::BingoTypes::BingoCellData&);
+        bool closes, shakes;
+        std::optional<bingo::BingoRound::CellRef> at;
+    } picks[] = {
+        {"not called", [](const auto& d) { return !d.IsMarked && !d.IsChecked; }, false, true, {}},
+        {"called", [](const auto& d) { return d.IsMarked && !d.IsChecked; }, true, false, {}},
+        {"closed", [](const auto& d) { return d.IsChecked; }, false, false, {}},
+    };
+    for (auto& pick : picks)
+        for (int x = 0; x < 5 && !pick.at; ++x)
+            for (int y = 0; y < 5 && !pick.at; ++y)
+                if (pick.fits(panel->Round().At({0, x, y}))) pick.at = bingo::BingoRound::CellRef{0, x, y};
+
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.what);
+        ASSERT_TRUE(pick.at.has_value());
+        bingo::BingoCell* cell = t.Cell(0, pick.at->x, pick.at->y);
+        const auto before = panel->Round().At(*pick.at);
+        const int taps = panel->PendingCellTaps();
+        for (auto id : {bingo::AudioID::WrongTap, bingo::AudioID::CellClick})
+            if (auto* player = t.audioManager->Player(id)) player->Stop();
+
+        t.Tap(cell);
+        const auto after = panel->Round().At(*pick.at);
+        EXPECT_EQ(after.IsChecked, before.IsChecked || pick.closes);
+        EXPECT_EQ(panel->PendingCellTaps(), taps + (pick.closes ? 1 : 0));
+        EXPECT_EQ(cell->IsShaking(), pick.shakes);
+        EXPECT_EQ(cell->IsStamping(), pick.closes) << "a daub lands with a stamp";
+        auto playing = [&](bingo::AudioID id) {
+            const auto* player = t.audioManager->Player(id);
+            return player && player->IsPlaying();
+        };
+        EXPECT_EQ(playing(bingo::AudioID::WrongTap), pick.shakes);
+        EXPECT_EQ(playing(bingo::AudioID::CellClick), pick.closes);
+        if (!pick.closes) {
+            EXPECT_EQ(after.ToString(), before.ToString()) << "the cell's record is untouched";
+            EXPECT_EQ(cell->GetCellData().ToString(), before.ToString());
+        }
+        t.RunSeconds(1);
+        EXPECT_EQ(cell->GetNode()->rect.rotationZ, 0.f) << "the wobble settles";
+        EXPECT_FALSE(cell->IsShaking());
+    }
+    EXPECT_EQ(panel->BingoCounts()[0], 0);
+}
+
+// A bingo glows on exactly the cells of the pattern it completed, then their locks land in
+// place of the daub marks, with confetti over the card.
+TEST(BingoGameFeedback, ABingoHighlightsExactlyItsPatternBeforeItsLocksLand) {
+    using Cells = std::set<std::pair<int, int>>;
+    struct Case {
+        const char* pattern;
+        std::vector<int> tapFirst;  // of the tutorial's balls 9, 52, 16, 67, 69, 8, 37, 21, 50
+        int last;
+        Cells cells;
+    } cases[] = {
+        {"bottom row", {21, 37, 50, 69}, 9, {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}},
+        {"four corners", {8, 67, 69}, 9, {{0, 0}, {4, 0}, {0, 4}, {4, 4}}},
+        {"row and anti-diagonal", {52, 16, 67, 69, 37, 21, 50}, 9,
+         {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {1, 3}, {2, 2}, {3, 1}, {4, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        struct Game : BingoGameFixture {
+            void TestBody() override {}
+        } t;
+        bingo::BingoGamePanel* panel = t.StartGame(TicketsCountMode::One);  // the tutorial card, without the guide
+        t.ui->SendMessage(UIPanelID::Main, UIPanelID::Game, {false});
+        size_t seen = 0;
+        ASSERT_TRUE(t.RunUntil(
+            [&] {
+                for (; seen < panel->ShownBalls().size(); ++seen) {
+                    const int n = panel->ShownBalls()[seen];
+                    if (std::find(c.tapFirst.begin(), c.tapFirst.end(), n) != c.tapFirst.end()) t.TapNumber(0, n);
+                }
+                return seen == 9;
+            },
+            60));
+        ASSERT_EQ(panel->BingoCounts()[0], 0);
+        EXPECT_EQ(panel->ConfettiCount(), 0);
+
+        t.TapNumber(0, c.last);
+        ASSERT_GT(panel->BingoCounts()[0], 0);
+        auto highlighted = [&] {
+            Cells on;
+            for (int x = 0; x < 5; ++x)
+                for (int y = 0; y < 5; ++y)
+                    if (t.Cell(0, x, y)->IsHighlighted()) on.insert({x, y});
+            return on;
+        };
+        auto showsLock = [&](int x, int y) {
+            const auto& data = t.Cell(0, x, y)->GetCellData();
+            return data.Locked != LockType::None &&
+                   t.Cell(0, x, y)->CellRewardIcon->sprite == t.configuration->GetCellLockIconData(data.Locked).Icon;
+        };
+        EXPECT_EQ(highlighted(), c.cells);
+        for (const auto& [x, y] : c.cells) EXPECT_FALSE(showsLock(x, y)) << x << "," << y << ": the glow comes first";
+        EXPECT_GT(panel->ConfettiCount(), 0);
+
+        t.RunSeconds(panel->Timing.BingoHighlightTime + 0.05);
+        EXPECT_TRUE(highlighted().empty());
+        for (int x = 0; x < 5; ++x)
+            for (int y = 0; y < 5; ++y)
+                EXPECT_EQ(showsLock(x, y), c.cells.count({x, y}) > 0) << x << "," << y;
+        t.RunSeconds(2);
+        EXPECT_EQ(panel->ConfettiCount(), 0) << "the confetti is gone";
+    }
 }

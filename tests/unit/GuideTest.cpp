@@ -72,6 +72,7 @@ TEST_F(GuideTest, ANewPlayerAcceptsTheTermsAndStartsTheTutorialGameFromTheHighli
     EXPECT_FALSE(Active("GuideMasked/CashoutBanner"));
     EXPECT_FALSE(Active("GuideMasked/CoinsBanner"));
     EXPECT_TRUE(Active("GuideMasked/Cursor"));
+    EXPECT_FALSE(Active("GuideMasked/CellHint"));
     ExpectHole(MaskHole(), HoleOf(play));
     EXPECT_NEAR(Find("GuideMasked/Cursor")->WorldRect().Center().y, play->WorldRect().Center().y, 0.01f);
 
@@ -92,6 +93,10 @@ TEST_F(GuideTest, ANewPlayerAcceptsTheTermsAndStartsTheTutorialGameFromTheHighli
     Frames(kFade);
     EXPECT_TRUE(Active("GuideMasked/Cursor"));
     ExpectHole(MaskHole(), HoleOf(cell));
+    // One line says why this cell, clear of it.
+    ASSERT_TRUE(Active("GuideMasked/CellHint"));
+    EXPECT_EQ(Find("GuideMasked/CellHint/Text")->GetComponent<engine::Text>()->text, "Tap the number that was called");
+    EXPECT_GT(Find("GuideMasked/CellHint")->WorldRect().y, cell->WorldRect().y + cell->WorldRect().h);
     TapCentreOf(cell);
     const auto* message = GameProbe()->Last("receive");
     ASSERT_NE(message, nullptr) << "the guided tap tells the game";
@@ -118,7 +123,8 @@ TEST_F(GuideTest, AnEarlierStepShowsTheCashThenTheLevelThenThePlayButtonOneTapAn
     EXPECT_EQ(StoredData().GuideStep, GuideStep::PlayGame);
     EXPECT_EQ(TutorialEvents(), 1) << "passing the level step completes the introduction";
 
-    TapAt({1000, 1500});
+    // On the banner itself: a banner only explains, so the tap counts as anywhere else.
+    TapAt(Find("GuideMasked/CoinsBanner")->WorldRect().Center());
     EXPECT_FALSE(Active("GuideMasked/CoinsBanner"));
     EXPECT_TRUE(Active("GuideMasked/Cursor"));
     ExpectHole(MaskHole(), HoleOf(play));

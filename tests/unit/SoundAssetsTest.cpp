@@ -69,6 +69,8 @@ TEST(GeneratedSounds, EveryEffectIsCleanAndLoopsAreSeamless) {
         {"spin", true, 0.2, 2},             {"ready_go", false, 0.8, 3},       {"game_over", false, 0.8, 3},
         {"extra_add", false, 0.15, 1.5},    {"extra_mul", false, 0.15, 1.5},   {"extra_close", false, 0.15, 1.5},
         {"lucky_slot", false, 0.3, 2},      {"fill_completed", false, 0.3, 2}, {"music", true, 20, 30},
+        {"wrong_tap", false, 0.08, 0.4},    {"coins_arrive", false, 0.1, 0.6}, {"chest_flip", false, 0.15, 0.8},
+        {"multiplier_landed", false, 0.3, 1.5}, {"rewards_summary", false, 0.6, 2.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +113,7 @@ TEST(GeneratedSounds, EveryEffectIsCleanAndLoopsAreSeamless) {
     EXPECT_LT(std::sqrt(sum / double(music.samples.size())), 0.2);
 }
 
-TEST(GeneratedSounds, BallNumbersAreSpokenInEveryLanguage) {
+TEST(GeneratedSounds, BallNumbersAreSpokenAndCalledWithTheirLetterInEveryLanguage) {
     for (const char* locale : {"en", "ru"}) {
         const fs::path dir = SoundsDir() / locale;
         if (!fs::is_directory(dir)) GTEST_SKIP() << "spoken numbers were not generated (no espeak-ng at build time)";
@@ -121,6 +123,11 @@ TEST(GeneratedSounds, BallNumbersAreSpokenInEveryLanguage) {
             const float length = engine::ReadSoundFileLength((dir / name).string());
             EXPECT_GT(length, 0.2f) << locale << "/" << name;
             EXPECT_LT(length, 3.0f) << locale << "/" << name << ": a ball is drawn every few seconds";
+            // The call with the column letter says a little more than the number alone.
+            const std::string call = "call_" + std::string(name);
+            const float callLength = engine::ReadSoundFileLength((dir / call).string());
+            EXPECT_GT(callLength, length) << locale << "/" << call;
+            EXPECT_LT(callLength, 3.5f) << locale << "/" << call;
         }
     }
 }
