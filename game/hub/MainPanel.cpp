@@ -10,6 +10,7 @@
 #include "core/AdsManager.h"
 #include "core/AnalyticsManager.h"
 #include "core/AudioManagerExtensions.h"
+#include "core/GameConfiguration.h"
 #include "core/GameManager.h"
 #include "core/ui/PanelArguments.h"
 #include "core/ui/Palette.h"
@@ -88,6 +89,8 @@ void MainPanel::Awake() {
     _life += Game().OnEndGame.Subscribe([this] { OnEndGame(); });
     _life += Game().OnPlayGame.Subscribe([this] { OnPlayGame(); });
     _life += Game().OnBalanceChanged.Subscribe([this](RewardID id, int value) { OnBalanceChanged(id, value); });
+    _life += Game().OnThemeSelected.Subscribe([this] { ShowCardsTheme(); });
+    ShowCardsTheme();
     // During a game the phone's back button asks whether to leave, as the close button
     // does. A pop-up on screen, even one closing from this very press, keeps it.
     if (engine::Input* input = engine::Ctx().input) {
@@ -496,6 +499,17 @@ void MainPanel::OnGiftBallonClick() {
 }
 
 // ------------------------------------------------------------------ helpers
+
+void MainPanel::ShowCardsTheme() {
+    if (!GameConfiguration::Instance) return;
+    const std::string card = GameConfiguration::Instance->GetThemeConfig(Data().SelectedThemeID).TicketCardIcon;
+    if (card.empty()) return;
+    for (engine::CanvasGroup* picture : {Ticket1, Ticket2, Ticket4}) {
+        if (!picture) continue;
+        for (const auto& child : picture->GetNode()->Children())
+            if (auto* image = child->GetComponent<engine::Image>()) image->sprite = card;
+    }
+}
 
 bool MainPanel::IsGameShowing() { return UIManager::Instance && UIManager::Instance->IsPanelShowing(UIPanelID::Game); }
 

@@ -147,6 +147,8 @@ private:
     void OnEndGame();
 
     engine::CanvasGroup* TicketPicture(int index) const;
+    // The card-count pictures wear the card theme in use.
+    void ShowCardsTheme();
     static bool IsGameShowing();
     bool IsGuideCompleted() const;
     bool IsCloaked() const;

@@ -79,6 +79,24 @@ TEST_F(MainPanelTest, PlusAndMinusStopAtOneAndFourCardsAndStayOffDuringTheGuide)
     }
 }
 
+TEST_F(MainPanelTest, TheCardPicturesWearTheThemeInUseAndFollowAChange) {
+    OpenHub([](GameData& d) { d.SelectedThemeID = 2; });  // chosen in an earlier app run
+    auto cards = [&] {
+        std::vector<std::string> out;
+        for (const char* picture : {"Ticket1", "Ticket2", "Ticket4"})
+            for (const auto& card : Node("Main/" + std::string(picture))->Children())
+                out.push_back(card->GetComponent<engine::Image>()->sprite);
+        return out;
+    };
+    const auto themed = [&](int id) {
+        return std::vector<std::string>(7, configuration->GetThemeConfig(id).TicketCardIcon);
+    };
+    EXPECT_EQ(cards(), themed(2));
+    game->UnlockTheme(4);
+    game->SelectTheme(4);
+    EXPECT_EQ(cards(), themed(4));
+}
+
 // ------------------------------------------------------------------ play
 
 TEST_F(MainPanelTest, PlayAfterTheGuideRunsAnInterstitialFirstThenChargesTheChosenCards) {
