@@ -37,9 +37,11 @@ Node* Banner(Node* root, const char* name, const char* sprite, const std::string
     title->outlineWidth = 3;
     title->outlineColor = Palette::TextOutline;
     kit::Label(banner, "Body", bodyKey, {100, -45}, {620, 160}, 40, Palette::TextLight);
-    Node* hint = kit::Label(banner, "Hint", "Guide.tap_to_continue", {0, kBannerSize.y / 2 + kHintGap}, {700, 60}, 38,
-                                 Palette::TextMuted)
-                     ->GetNode();
+    engine::Text* hintText = kit::Label(banner, "Hint", "Guide.tap_to_continue", {0, kBannerSize.y / 2 + kHintGap},
+                                        {700, 60}, 40, Palette::TextLight, true);
+    hintText->outlineWidth = 3;  // readable over whatever the cover dims behind it
+    hintText->outlineColor = Palette::TextOutline;
+    Node* hint = hintText->GetNode();
     hint->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     // A banner only explains: a tap on it goes through to the touch area beneath.
     auto* group = banner->AddComponent<engine::CanvasGroup>();
