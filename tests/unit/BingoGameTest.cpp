@@ -483,3 +483,41 @@ TEST(BingoGameFeedback, ABingoHighlightsExactlyItsPatternBeforeItsLocksLand) {
         EXPECT_EQ(panel->ConfettiCount(), 0) << "the confetti is gone";
     }
 }
+
+// The flourishes draw from their own random numbers: a seeded four-card game daubed to
+// its end deals, draws and pays exactly the same with confetti and wrong taps as without.
+TEST(BingoGameFeedback, EffectsLeaveASeededGameExactlyAsItIsDealt) {
+    struct Result {
+        std::vector<int> balls, bingos;
+        int gold = 0, cash = 0, keys = 0, piggy = 0, wheelBingos = 0;
+        bool operator==(const Result&) const = default;
+    };
+    auto play = [](bool effects) {
+        struct Game : BingoGameFixture {
+            Game() : BingoGameFixture(11) {}
+            void TestBody() override {}
+        } t;
+        t.CompleteGuide();
+        bingo::BingoGamePanel* panel = t.StartGame(TicketsCountMode::Four);
+        panel->Timing.ConfettiPieces = effects ? 48 : 0;
+        if (effects)  // taps on numbers not called yet
+            for (int card = 0; card < 4; ++card)
+                for (int x = 0; x < 5; ++x)
+                    if (!panel->Round().At({card, x, 0}).IsMarked) t.Tap(t.Cell(card, x, 0));
+        Result r;
+        r.wheelBingos = t.PlayOutDaubing();
+        r.balls = panel->ShownBalls();
+        r.bingos = panel->BingoCounts();
+        r.piggy = panel->TotalPiggyCash();
+        t.RunSeconds(3);  // the last flights land
+        r.gold = t.game->GameData.Gold;
+        r.cash = t.game->GameData.Cash;
+        r.keys = t.game->GameData.Keys;
+        return r;
+    };
+    const Result plain = play(false), lively = play(true);
+    EXPECT_GT(plain.wheelBingos, 0) << "the game has bingos to celebrate";
+    EXPECT_EQ(lively.balls, plain.balls);
+    EXPECT_EQ(lively.bingos, plain.bingos);
+    EXPECT_TRUE(lively == plain);
+}
