@@ -14,7 +14,12 @@ using engine::Node;
 namespace {
 constexpr float kNumberShare = 0.36f;  // font size, of the ball's side (fits the white disc)
 constexpr float kInnerShare = 0.6f;    // the white disc the text sits in, of the ball's side
-constexpr float kCallShare = 0.72f;    // the newest ball's call may run a little over the disc's edge
+// The newest ball shows its letter small at the top of the disc and the number below it,
+// so "G-50" reads at a glance without running over the disc's edge.
+constexpr float kLetterShare = 0.25f;    // the letter's font size, of the ball's side
+constexpr float kLetterRise = 0.16f;     // the letter's centre above the disc's, of the side
+constexpr float kCalledShare = 0.3f;     // the number's font size under the letter
+constexpr float kCalledDrop = 0.07f;     // the number's centre below the disc's, of the side
 }  // namespace
 
 BingoBall* BingoBall::Template(Node* parent, float size, float newestSize) {
@@ -36,6 +41,14 @@ BingoBall* BingoBall::Template(Node* parent, float size, float newestSize) {
     text->wrap = false;
     text->color = Palette::TextDark;
 
+    Node* letterNode = node->AddChild("Letter");
+    letterNode->Stretch();
+    auto* letter = letterNode->AddComponent<engine::Text>();
+    letter->bold = true;
+    letter->wrap = false;
+    letter->color = Palette::TextDark;
+    letterNode->SetActive(false);
+
     auto* ball = node->AddComponent<BingoBall>();
     ball->Size = size;
     ball->NewestSize = newestSize;
@@ -51,7 +64,8 @@ std::string BingoBall::CallLabel(int number) {
 }
 
 void BingoBall::Awake() {
-    _numberText = GetNode()->GetComponentInChildren<engine::Text>();
+    if (Node* number = GetNode()->Find("Number")) _numberText = number->GetComponent<engine::Text>();
+    if (Node* letter = GetNode()->Find("Letter")) _letterText = letter->GetComponent<engine::Text>();
     _imageBackground = GetNode()->GetComponent<engine::Image>();
     _rectTransform = GetNode();
 }
@@ -71,17 +85,30 @@ void BingoBall::SetNewest(bool newest) {
     const float side = newest ? NewestSize : Size;
     _rectTransform->SetSize({side, side});
     if (!_numberText) return;
+    const float disc = side * kInnerShare;  // the white disc the texts sit in
+    const float discY = -side * 0.015f;     // the disc sits a little low
+    const std::string call = CallLabel(_number);
+    const std::size_t dash = call.find('-');
+    const bool lettered = newest && _letterText && dash != std::string::npos;
     Node* numberNode = _numberText->GetNode();
-    const float inner = newest ? kCallShare : kInnerShare;  // the call is wider than a number
-    numberNode->rect.anchoredPosition = {0, -side * 0.015f};
-    numberNode->rect.sizeDelta = {-side * (1 - inner), -side * (1 - kInnerShare)};
-    _numberText->fontSize = side * kNumberShare;
-    _numberText->text = newest ? CallLabel(_number) : std::to_string(_number);
+    numberNode->rect.sizeDelta = {disc - side, disc - side};
+    numberNode->rect.anchoredPosition = {0, lettered ? discY - side * kCalledDrop : discY};
+    _numberText->fontSize = side * (lettered ? kCalledShare : kNumberShare);
+    _numberText->text = std::to_string(_number);
+    if (!_letterText) return;
+    Node* letterNode = _letterText->GetNode();
+    letterNode->SetActive(lettered);
+    if (!lettered) return;
+    letterNode->rect.sizeDelta = {disc * 0.7f - side, side * kLetterShare * 1.7f - side};
+    letterNode->rect.anchoredPosition = {0, discY + side * kLetterRise};
+    _letterText->fontSize = side * kLetterShare;
+    _letterText->text = call.substr(0, dash);
 }
 
-const std::string& BingoBall::Label() const {
-    static const std::string none;
-    return _numberText ? _numberText->text : none;
+std::string BingoBall::Label() const {
+    if (!_numberText) return {};
+    const bool lettered = _letterText && _letterText->GetNode()->ActiveSelf();
+    return lettered ? _letterText->text + "-" + _numberText->text : _numberText->text;
 }
 
 }  // namespace bingo

@@ -26,17 +26,19 @@ public:
     // How a ball is called: its column's letter, a dash and the number ("B-9", "O-75").
     static std::string CallLabel(int number);
 
-    // Takes the text among its children, its own picture and its rectangle.
+    // Takes its number and letter texts, its own picture and its rectangle.
     void Awake() override;
     void Initialize(int number);
     // The newest ball is larger and shows its letter; older ones show the number alone.
     void SetNewest(bool newest);
     int Number() const { return _number; }
     bool IsNewest() const { return _newest; }
-    const std::string& Label() const;
+    // What the ball reads: "G-50" while newest, "50" after.
+    std::string Label() const;
 
 private:
     engine::Text* _numberText = nullptr;
+    engine::Text* _letterText = nullptr;  // shown above the number while the ball is newest
     engine::Image* _imageBackground = nullptr;
     engine::Node* _rectTransform = nullptr;
     engine::TweenHandle _punch;
