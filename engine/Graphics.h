@@ -58,14 +58,20 @@ public:
     TextAlign alignment = TextAlign::Center;
     bool wrap = true;        // wrap at the rectangle's width
     bool autoShrink = true;  // shrink to fit the rectangle
+    // Shrinking stops at this size (canvas units), so a label stays readable; 0: no floor.
+    float minFontSize = 0;
+    // Texts below this node that name it here are laid out at one size, the largest at
+    // which all of them fit (the captions of a pair of buttons read alike); null: none.
+    Node* sizeGroup = nullptr;
     float outlineWidth = 0;
     Color outlineColor = Color::Black();
     // Per-character quads may be bent (a circle text); receives the quads' vertex
     // positions (4 per glyph, in local units) before drawing.
     std::function<void(std::vector<Vec3>&)> meshModifier;
-    std::unique_ptr<Component> Clone(const CloneMap&) const override {
+    std::unique_ptr<Component> Clone(const CloneMap& map) const override {
         auto t = std::make_unique<Text>(*this);
         t->meshModifier = nullptr;
+        t->sizeGroup = map.Remap(sizeGroup);
         return t;
     }
 };

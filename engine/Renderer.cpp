@@ -14,6 +14,7 @@
 #include "engine/ArtRasterizer.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/TextLayout.h"
 #include "engine/TextRasterizer.h"
 #include "engine/TextureCache.h"
 
@@ -768,13 +769,9 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     const float s = ScaleY(toScreen);
     const int px = static_cast<int>(std::lround(text.fontSize * s));
     if (s <= 0 || px < 1 || px > _settings.maxTextureSide) return;
-    TextRasterizer::Style style;
-    style.pixelSize = px;
-    style.bold = text.bold;
-    style.outline = text.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * s))) : 0;
-    const int maxW = (text.wrap || text.autoShrink) ? static_cast<int>(std::lround(r.w * s)) : 0;
-    const int maxH = text.autoShrink ? static_cast<int>(std::lround(r.h * s)) : 0;
-    const int minSize = std::max(1, static_cast<int>(std::lround(px * _settings.minTextShrink)));
+    const TextRequest request = RequestFor(text, r, s, _settings.minTextShrink);
+    const TextRasterizer::Style& style = request.style;
+    const int maxW = request.maxWidth, maxH = request.maxHeight;
     const auto lineAlign = LineAlignOf(text.alignment);
     // A text without an outline is rasterized once in white and tinted while drawing, so
     // a text whose colour moves (a blinking number) is not rasterized again every frame.
@@ -783,7 +780,8 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     opaque.a = 1;
     std::string key = "text|" + std::to_string(px) + (text.bold ? "b" : "r") + std::to_string(style.outline) + "|" +
                       ColorKey(opaque) + ColorKey(text.outlineColor) + "|" + std::to_string(text.wrap ? maxW : -maxW) +
-                      "x" + std::to_string(maxH) + "|" + std::to_string(static_cast<int>(lineAlign)) + "|" + text.text;
+                      "x" + std::to_string(maxH) + "|" + std::to_string(static_cast<int>(lineAlign)) + "|" + text.text +
+                      "|" + std::to_string(request.minPixelSize) + SizeGroupKey(text);
     if (text.meshModifier) {
         DrawBentText(node, text, toScreen, alpha, key);
         return;
@@ -791,7 +789,7 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     int tw = 0, th = 0;
     SDL_Texture* tex = Cached(key, &tw, &th);
     if (!tex) {
-        auto layout = _text->Arrange(text.text, style, text.wrap, text.autoShrink, maxW, maxH, minSize);
+        auto layout = ArrangeText(*_text, text, r, s, _settings.minTextShrink);
         tex = Store(key, _text->Render(layout, lineAlign, opaque, text.outlineColor), &tw, &th);
         if (!tex) return;
     }
@@ -809,14 +807,7 @@ void Renderer::DrawBentText(const Node& node, const Text& text, const Affine& to
     auto it = _bentTexts.find(key);
     if (it == _bentTexts.end()) {
         if (_bentTexts.size() > kMaxBentLayouts) _bentTexts.clear();
-        TextRasterizer::Style style;
-        style.pixelSize = static_cast<int>(std::lround(text.fontSize * s));
-        style.bold = text.bold;
-        style.outline = text.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * s))) : 0;
-        const int maxW = (text.wrap || text.autoShrink) ? static_cast<int>(std::lround(r.w * s)) : 0;
-        const int maxH = text.autoShrink ? static_cast<int>(std::lround(r.h * s)) : 0;
-        const int minSize = std::max(1, static_cast<int>(std::lround(style.pixelSize * _settings.minTextShrink)));
-        auto layout = _text->Arrange(text.text, style, text.wrap, text.autoShrink, maxW, maxH, minSize);
+        auto layout = ArrangeText(*_text, text, r, s, _settings.minTextShrink);
         BentText bent;
         bent.pixelSize = layout.style.pixelSize;
         bent.outline = layout.style.outline;

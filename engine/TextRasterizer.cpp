@@ -113,7 +113,8 @@ TTF_Font* TextRasterizer::Font(bool bold, int pixelSize, int outline) {
     return font;
 }
 
-bool TextRasterizer::Fits(const std::string& text, Style style, bool wrap, int maxWidth, int maxHeight, Layout* out) {
+bool TextRasterizer::Fits(const std::string& text, Style style, bool wrap, int maxWidth, int maxHeight,
+                          bool wholeWords, Layout* out) {
     TTF_Font* font = Font(style.bold, style.pixelSize, 0);
     Layout layout;
     layout.style = style;
@@ -147,6 +148,8 @@ bool TextRasterizer::Fits(const std::string& text, Style style, bool wrap, int m
                 continue;
             }
             // A word wider than the box is broken between characters.
+            layout.brokenWord = true;
+            if (wholeWords) fits = false;
             for (const std::string& ch : SplitCharacters(word)) {
                 if (!line.empty() && Width(font, line + ch) > room) {
                     push(std::move(line));
@@ -177,7 +180,7 @@ TextRasterizer::Layout TextRasterizer::Arrange(const std::string& text, Style st
         _fonts.clear();
     }
     Layout layout;
-    if (Fits(text, style, wrap, maxWidth, maxHeight, &layout) || !shrink) return layout;
+    if (Fits(text, style, wrap, maxWidth, maxHeight, shrink, &layout) || !shrink) return layout;
     const int full = style.pixelSize;
     auto at = [&](int size) {
         Style s = style;
@@ -188,14 +191,15 @@ TextRasterizer::Layout TextRasterizer::Arrange(const std::string& text, Style st
     int lo = std::clamp(minPixelSize, 1, full), hi = full - 1, best = lo;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
-        if (Fits(text, at(mid), wrap, maxWidth, maxHeight, nullptr)) {
+        if (Fits(text, at(mid), wrap, maxWidth, maxHeight, true, nullptr)) {
             best = mid;
             lo = mid + 1;
         } else {
             hi = mid - 1;
         }
     }
-    Fits(text, at(best), wrap, maxWidth, maxHeight, &layout);
+    // The largest size that fits with whole words, or the floor, where a word may be split.
+    Fits(text, at(best), wrap, maxWidth, maxHeight, false, &layout);
     return layout;
 }
 
@@ -233,7 +237,7 @@ SDL_Surface* TextRasterizer::Render(const Layout& layout, LineAlign align, Color
 SDL_Surface* TextRasterizer::RenderRun(const std::string& run, Style style, Color color, Color outlineColor) {
     if (run.find_first_not_of(" \t") == std::string::npos) return nullptr;
     Layout layout;
-    Fits(run, style, false, 0, 0, &layout);
+    Fits(run, style, false, 0, 0, false, &layout);
     return Render(layout, LineAlign::Left, color, outlineColor);
 }
 

@@ -34,6 +34,7 @@ public:
         int ascent = 0;
         int width = 0;   // block width in pixels, outline included
         int height = 0;  // block height in pixels, outline included
+        bool brokenWord = false;  // a word wider than the box was split between characters
     };
 
     // Throws std::runtime_error when a font file cannot be read.
@@ -44,7 +45,8 @@ public:
 
     // Breaks the text into lines (at '\n', and at spaces to stay within maxWidth when
     // wrap is set; maxWidth <= 0 means no limit). With shrink, the largest size not above
-    // style.pixelSize (and not below minPixelSize) whose lines fit maxWidth x maxHeight.
+    // style.pixelSize (and not below minPixelSize) whose lines fit maxWidth x maxHeight
+    // without splitting a word; only at minPixelSize is a word too wide split.
     Layout Arrange(const std::string& text, Style style, bool wrap, bool shrink, int maxWidth, int maxHeight,
                    int minPixelSize);
     // The block drawn in `color` (outline in `outlineColor`), lines aligned inside it;
@@ -61,7 +63,9 @@ public:
 
 private:
     TTF_Font* Font(bool bold, int pixelSize, int outline);
-    bool Fits(const std::string& text, Style style, bool wrap, int maxWidth, int maxHeight, Layout* out);
+    // With `wholeWords`, a word that has to be split makes the text not fit.
+    bool Fits(const std::string& text, Style style, bool wrap, int maxWidth, int maxHeight, bool wholeWords,
+              Layout* out);
 
     std::vector<unsigned char> _regular;
     std::vector<unsigned char> _bold;

@@ -12,6 +12,9 @@ using engine::Vec2;
 namespace {
 
 constexpr float kButtonTextScale = 0.42f;  // caption size for the button's height
+constexpr float kTitleGap = 10;            // between a title and the close button
+constexpr float kIconGap = 12;             // between a button's icon and its caption
+constexpr float kMinTitleSize = 40;        // titles shrink no further than this
 
 }  // namespace
 
@@ -73,13 +76,16 @@ engine::Text* Label(Node* parent, const std::string& name, const std::string& ke
     Node* n = Place(parent, name, position, size);
     auto* text = AddText(n, fontSize, color, bold);
     text->wrap = true;
+    text->minFontSize = std::min(kMinTextSize, fontSize);
     if (!key.empty()) n->AddComponent<engine::LocalizedText>(key);
     return text;
 }
 
 engine::Text* Title(Node* parent, const std::string& key, Vec2 position, Vec2 size, float fontSize, float outline,
                     const std::string& name) {
-    return Outline(Label(parent, name, key, position, size, fontSize, Palette::Gold, true), outline);
+    engine::Text* title = Outline(Label(parent, name, key, position, size, fontSize, Palette::Gold, true), outline);
+    title->minFontSize = std::min(kMinTitleSize, fontSize);
+    return title;
 }
 
 engine::Button* Button(Node* parent, const std::string& name, const std::string& key, Vec2 position, Vec2 size,
@@ -96,6 +102,30 @@ engine::Button* Button(Node* parent, const std::string& name, const std::string&
     Outline(caption, 3);
     return n->AddComponent<engine::Button>();
 }
+
+engine::Button* AdButton(Node* parent, const std::string& name, const std::string& key, Vec2 position, Vec2 size,
+                         engine::Color fill, float iconSize) {
+    engine::Button* button = Button(parent, name, key, position, size, fill);
+    const float left = -size.x / 2 + 30;
+    Picture(button->GetNode(), "AdIcon", "art/ad_play.svg", {left + iconSize / 2, 0}, {iconSize, iconSize});
+    Node* caption = button->GetNode()->Find("Text");
+    const float captionLeft = left + iconSize + kIconGap, captionRight = size.x / 2 - 30;
+    caption->rect.anchoredPosition.x = (captionLeft + captionRight) / 2;
+    caption->SetSize({captionRight - captionLeft, caption->Size().y});
+    return button;
+}
+
+void ShareTextSize(Node* group, std::initializer_list<engine::Text*> texts) {
+    for (engine::Text* t : texts)
+        if (t) t->sizeGroup = group;
+}
+
+engine::Text* Caption(engine::Button* button) {
+    Node* caption = button ? button->GetNode()->Find("Text") : nullptr;
+    return caption ? caption->GetComponent<engine::Text>() : nullptr;
+}
+
+float TitleRoom(float windowWidth) { return windowWidth - 2 * (kCloseButtonSize + kCloseButtonInset + kTitleGap); }
 
 void Backdrop(Node* root) {
     root->AddComponent<engine::CanvasGroup>()->alpha = 0;
@@ -128,7 +158,10 @@ Popup::Popup(Node* root_, const PopupShape& shape) : root(root_), _closeButton(s
     Backdrop(root);
     window = Window(root, "Window", shape.position, shape.size);
     if (!shape.title.empty()) {
-        const Vec2 size{shape.titleSize.x > 0 ? shape.titleSize.x : shape.size.x - 100, shape.titleSize.y};
+        Vec2 size{shape.titleSize.x > 0 ? shape.titleSize.x : shape.size.x - 100, shape.titleSize.y};
+        // A title level with the close button keeps clear of it.
+        const float top = shape.titleDrop - size.y / 2, reach = kCloseButtonSize + kCloseButtonInset;
+        if (shape.closeButton && top < reach) size.x = std::min(size.x, TitleRoom(shape.size.x));
         title = Title(window, shape.title, {0, shape.size.y / 2 - shape.titleDrop}, size, shape.titleFont,
                       shape.titleOutline);
     }

@@ -24,6 +24,7 @@
 // takes touches first. A pop-up whose title is not at the top (or comes after art that
 // should lie below it) leaves `title` empty and adds its own with `kit::Title`.
 #pragma once
+#include <initializer_list>
 #include <string>
 
 #include "core/ui/Palette.h"
@@ -37,6 +38,10 @@ inline constexpr float kWindowCorner = 56;
 inline constexpr float kButtonCorner = 60;
 inline constexpr float kCloseButtonSize = 130;
 inline constexpr float kCloseButtonInset = 20;  // from the window's top and right edges
+// Pop-ups are shown at 1.2 times their size (UIBasePanel::WindowAnimationScale): a window
+// of at most 880x1580, centred, keeps a margin inside the 1080x1920 canvas once shown.
+// Labels and captions shrink to fit their box down to this size, and no further.
+inline constexpr float kMinTextSize = 30;
 
 // --- components on an existing node ---------------------------------------------------
 
@@ -68,6 +73,18 @@ engine::Text* Title(engine::Node* parent, const std::string& key, engine::Vec2 p
 // A rounded button with a one-line localized caption (child "Text"); `fill` is its colour.
 engine::Button* Button(engine::Node* parent, const std::string& name, const std::string& key, engine::Vec2 position,
                        engine::Vec2 size, engine::Color fill);
+// The same button with the video icon (child "AdIcon") at its left and the caption in the
+// room to the icon's right.
+engine::Button* AdButton(engine::Node* parent, const std::string& name, const std::string& key,
+                         engine::Vec2 position, engine::Vec2 size, engine::Color fill, float iconSize = 90);
+// Lays the given texts out at one size, the largest at which all of them fit (buttons side
+// by side read alike). They must lie below `group`.
+void ShareTextSize(engine::Node* group, std::initializer_list<engine::Text*> texts);
+// The caption of a button made by Button.
+engine::Text* Caption(engine::Button* button);
+// How wide a title may be at the top of a window of `windowWidth` with a close button, kept
+// clear of the button on both sides so that it stays centred.
+float TitleRoom(float windowWidth);
 
 // --- pop-up pieces --------------------------------------------------------------------
 

@@ -67,6 +67,7 @@ constexpr float kDockHeight = 360;        // from the bottom edge
 constexpr float kDockButtonsY = 215;      // centre of the buttons, from the bottom edge
 constexpr float kFeatureButtonSize = 150;
 constexpr float kDockSpacing = 26;
+constexpr float kLabelGap = 10;  // between the labels of neighbouring feature buttons
 
 constexpr Vec2 kBalloonStart{-300, -190};  // from the bottom centre: just below the screen
 constexpr Vec2 kBalloonSize{240, 343};
@@ -183,9 +184,12 @@ FeatureButton AddFeatureButton(Node* dock, const std::string& name, const std::s
                                }});
     animator->enabled = false;
 
-    Node* label = AddNode(node, "Label", {0.5f, 0}, {0, -34}, {kFeatureButtonSize + kDockSpacing, 56});
+    // The labels keep a gap between neighbours and read at one size along the dock.
+    Node* label = AddNode(node, "Label", {0.5f, 0}, {0, -34}, {kFeatureButtonSize + kDockSpacing - kLabelGap, 56});
     engine::Text* labelText = AddLocalizedText(label, labelKey, 34, Palette::TextLight, true, 2);
     labelText->autoShrink = true;
+    labelText->minFontSize = 26;
+    labelText->sizeGroup = dock;
 
     // Its own (silent) button keeps taps on the cover from reaching the feature.
     Node* overlay = AddStretched(node, "Overlay", {4, 4});

@@ -156,6 +156,7 @@ UIBasePanel* CashOutPanel::Template(Node* root) {
     tabsData.TabDisabledTextColor = Palette::TextMuted;
     tabsData.CashOutTabImage = MakeTab(tabs, "CashOutTab", "CashOut.tab_coins", &tabsData.CashOutTabText);
     tabsData.AmazonTabImage = MakeTab(tabs, "AmazonTab", "CashOut.tab_amazon", &tabsData.AmazonTabText);
+    kit::ShareTextSize(tabs, {tabsData.CashOutTabText, tabsData.AmazonTabText});
 
     engine::Text* pickerCaption =
         kit::Label(root, "PickerCaption", "CashOut.choose_method", {0, kPickerCaptionY}, {900, 60}, 38,

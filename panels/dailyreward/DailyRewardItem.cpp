@@ -48,6 +48,7 @@ DailyRewardItem* DailyRewardItem::Create(engine::Node* parent, const std::string
     kit::Outline(title, 3);
     engine::Image* light =
         kit::Picture(root, "LightRoot", "art/loading_rays.svg", prizeAt, {iconSize * 1.6f, iconSize * 1.6f});
+    light->GetNode()->SetSiblingIndex(title->GetNode()->SiblingIndex());  // the rays shine behind the title
     engine::Image* icon = kit::Picture(root, "Icon", "art/coin_stack.svg", prizeAt, {iconSize, iconSize});
     engine::Text* value =
         kit::Label(root, "RewardValue", "", valueAt, valueSize, wide ? 84 : 58, Palette::TextLight, true);

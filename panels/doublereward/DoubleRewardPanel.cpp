@@ -46,11 +46,16 @@ UIBasePanel* DoubleRewardPanel::Template(engine::Node* root) {
     auto* stripImage = strip->AddComponent<engine::RawImage>();
     stripImage->texture = "art/multiplier_strip.svg";
     stripImage->raycastTarget = false;
+    // A lit frame around the middle fifth of the strip, shown once it lands.
+    engine::Node* landed = kit::Place(frame, "LandedHighlight", {0, 0}, {680.f / 5 + 12, 156});
+    auto* lit = kit::AddPlate(landed, engine::Color{1, 1, 1, 0.22f}, 18, false);
+    lit->outlineWidth = 8;
+    lit->outlineColor = Palette::Gold;
+    landed->SetActive(false);
     kit::Picture(frame, "Marker", "art/strip_marker.svg", {0, 95}, {70, 60});
 
-    engine::Button* claimMore = kit::Button(window, "ClaimMoreButton", "DoubleReward.claim_more", {0, -360},
-                                                 {640, 170}, Palette::Accent);
-    kit::Picture(claimMore->GetNode(), "AdIcon", "art/ad_play.svg", {-220, 0}, {80, 80});
+    engine::Button* claimMore = kit::AdButton(window, "ClaimMoreButton", "DoubleReward.claim_more", {0, -360},
+                                              {640, 170}, Palette::Accent, 80);
     engine::Button* claim =
         kit::Button(window, "ClaimButton", "DoubleReward.claim", {0, -530}, {460, 130}, Palette::PanelLight);
     auto* panel = popup.Finish<DoubleRewardPanel>();
@@ -60,6 +65,7 @@ UIBasePanel* DoubleRewardPanel::Template(engine::Node* root) {
     panel->RewardsImage = stripImage;
     panel->Icon = icon;
     panel->ValueText = value;
+    panel->LandedHighlight = landed;
     return panel;
 }
 
@@ -88,6 +94,7 @@ void DoubleRewardPanel::BeforeShowAnimation(const PanelArgs& args) {
     SetButtonsInteractable(true);
 
     if (RewardsImage) RewardsImage->uvRect = {0, 0, 1, 1};
+    if (LandedHighlight) LandedHighlight->SetActive(false);
     if (CloseButton)
         if (auto* image = CloseButton->GetNode()->GetComponent<engine::Image>()) image->color = {1, 1, 1, 0};
     if (ClaimButton)
@@ -234,6 +241,11 @@ void DoubleRewardPanel::Spin(int count) {
                      .OnComplete([this, sound, multiplier, count] {
                          if (sound) sound->Stop();
                          AudioManager::TryPlay(AudioID::MultiplierLanded);
+                         if (LandedHighlight) {
+                             LandedHighlight->SetActive(true);
+                             LandedHighlight->rect.localScale = {1, 1, 1};
+                             engine::tween::PunchScale(LandedHighlight, {0.18f, 0.18f, 0}, LandedPunchTime);
+                         }
                          FlyAndGrant(SaturatingMultiply(count, multiplier));
                      });
 }

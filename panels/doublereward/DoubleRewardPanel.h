@@ -23,6 +23,8 @@ public:
     engine::RawImage* RewardsImage = nullptr;
     engine::Image* Icon = nullptr;
     engine::Text* ValueText = nullptr;
+    // Lights up the multiplier the strip landed on, under the marker.
+    engine::Node* LandedHighlight = nullptr;
     // Designer-set spin and fade values.
     int RotationsCount = 3;
     float RotationDuration = 3;
@@ -32,6 +34,7 @@ public:
     int FlightIcons = 8;
     float FlightSizeMul = 0.45f;
     float FlightSpray = 75;
+    float LandedPunchTime = 0.45f;
 
     static UIBasePanel* Template(engine::Node* root);
 

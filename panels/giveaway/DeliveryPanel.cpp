@@ -96,8 +96,11 @@ UIBasePanel* DeliveryPanel::Template(engine::Node* root) {
     row->SetSize({kWindowSize.x - 60, kServiceSize.y});
     std::vector<engine::Button*> services;
     const float first = -(static_cast<float>(design.Services.size()) - 1) / 2 * kServiceStep;
-    for (std::size_t i = 0; i < design.Services.size(); ++i)
+    for (std::size_t i = 0; i < design.Services.size(); ++i) {
         services.push_back(AddService(row, design.Services[i], first + static_cast<float>(i) * kServiceStep));
+        // The services' names read at one size.
+        services.back()->GetNode()->Find("Title")->GetComponent<engine::Text>()->sizeGroup = row;
+    }
     // The first service starts chosen.
     for (std::size_t i = 1; i < services.size(); ++i) services[i]->GetNode()->Child(0)->SetActive(false);
 

@@ -61,6 +61,7 @@ GiveawayGiftListItem* GiveawayGiftListItem::Create(engine::Node* parent, int ind
 
     engine::Button* redeem = kit::Button(root, "RedeemButton", "GiveawayPanel.redeem",
                                               {size.x / 2 - 25 - kRedeemSize.x / 2, 0}, kRedeemSize, Palette::Accent);
+    kit::Caption(redeem)->minFontSize = 26;  // a small button: its caption may go a little smaller
 
     auto* item = root->AddComponent<GiveawayGiftListItem>();
     item->ID = id;

@@ -17,10 +17,10 @@ LuckySpinItem* LuckySpinItem::Create(engine::Node* parent, int index, engine::Ve
     tile->outlineWidth = 6;
     tile->outlineColor = Palette::CardFrame;
     tile->raycastTarget = false;
-    engine::Image* icon = kit::Picture(root, "Icon", "art/gift.svg", {0, size * 0.1f}, {size * 0.6f, size * 0.6f});
+    engine::Image* icon = kit::Picture(root, "Icon", "art/gift.svg", {0, size * 0.13f}, {size * 0.55f, size * 0.55f});
+    // Room for a long prize name on two lines.
     engine::Text* title =
-        kit::Label(root, "Title", "", {0, -size * 0.34f}, {size - 24, size * 0.22f}, 36, Palette::TextDark, true);
-    title->wrap = false;
+        kit::Label(root, "Title", "", {0, -size * 0.33f}, {size - 24, size * 0.27f}, 36, Palette::TextDark, true);
     auto* localized = title->GetNode()->AddComponent<engine::LocalizedText>();
     engine::Image* mark =
         kit::Picture(root, "LockedMark", "art/check.svg", {size * 0.34f, size * 0.34f}, {size * 0.3f, size * 0.3f});

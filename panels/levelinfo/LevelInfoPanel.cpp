@@ -13,9 +13,11 @@ UIBasePanel* LevelInfoPanel::Template(engine::Node* root) {
     kit::Popup popup(root, {.size = {800, 1000}});
     engine::Node* window = popup.window;
     kit::Picture(window, "Badge", "art/star.svg", {0, 250}, {380, 380});
+    // The level sits inside the star's body, not across its points.
+    // (a level that does not fit on one line breaks after "Lv.").
     auto* level =
-        kit::Label(window, "TitleLevelText", "LevelInfo.title", {0, 250}, {360, 140}, 80, Palette::TextDark, true);
-    level->wrap = false;
+        kit::Label(window, "TitleLevelText", "LevelInfo.title", {0, 240}, {140, 116}, 60, Palette::TextDark, true);
+    level->minFontSize = 36;
     kit::Label(window, "Body", "LevelInfo.body", {0, -60}, {680, 200}, 44, Palette::TextLight);
     engine::Button* play =
         kit::Button(window, "PlayGameButton", "LevelInfo.play", {0, -320}, {600, 170}, Palette::Accent);

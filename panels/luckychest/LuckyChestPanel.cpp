@@ -17,32 +17,32 @@ namespace bingo {
 namespace {
 constexpr int kCardColumns = 3;
 constexpr int kCardRows = 2;
-constexpr engine::Vec2 kCardStep{300, 380};
-constexpr float kCardsTop = 280;
+constexpr engine::Vec2 kCardStep{270, 370};
+constexpr float kCardsTop = 250;
 }  // namespace
 
 UIBasePanel* LuckyChestPanel::Template(engine::Node* root) {
-    kit::Popup popup(root, {.size = {1000, 1640},
+    kit::Popup popup(root, {.size = {860, 1560},
                             .title = "LuckyChest.title",
                             .titleDrop = 90,
-                            .titleSize = {900, 120},
+                            .titleSize = {780, 120},
                             .titleFont = 76,
                             .closeButton = false});
     engine::Node* window = popup.window;
 
     // Two banners of top prizes: real prize pieces once the giveaway is open, money before.
     engine::Node* normal = window->AddChild("TopPrizesNormal");
-    normal->rect.anchoredPosition = {0, 560};
-    normal->SetSize({900, 180});
-    kit::Label(normal, "Caption", "LuckyChest.top_prizes", {0, 60}, {880, 60}, 38, Palette::TextMuted);
+    normal->rect.anchoredPosition = {0, 530};
+    normal->SetSize({800, 180});
+    kit::Label(normal, "Caption", "LuckyChest.top_prizes", {0, 60}, {780, 60}, 38, Palette::TextMuted);
     const char* prizes[] = {"art/prize_laptop.svg", "art/prize_phone.svg", "art/prize_tv.svg", "art/prize_console.svg"};
     for (int i = 0; i < 4; ++i)
         kit::Picture(normal, "Prize" + std::to_string(i), prizes[i], {(i - 1.5f) * 190, -30},
                           {130, 110});
     engine::Node* fake = window->AddChild("TopPrizesFake");
-    fake->rect.anchoredPosition = {0, 560};
-    fake->SetSize({900, 180});
-    kit::Label(fake, "Caption", "LuckyChest.top_prizes_fake", {0, 60}, {880, 60}, 38, Palette::TextMuted);
+    fake->rect.anchoredPosition = {0, 530};
+    fake->SetSize({800, 180});
+    kit::Label(fake, "Caption", "LuckyChest.top_prizes_fake", {0, 60}, {780, 60}, 38, Palette::TextMuted);
     kit::Picture(fake, "Coins", "art/coin_stack.svg", {-120, -30}, {130, 110});
     kit::Picture(fake, "Cash", "art/cash_stack.svg", {120, -30}, {130, 110});
 
@@ -56,22 +56,21 @@ UIBasePanel* LuckyChestPanel::Template(engine::Node* root) {
         }
 
     engine::Node* keysRoot = window->AddChild("KeysRoot");
-    keysRoot->rect.anchoredPosition = {0, -330};
+    keysRoot->rect.anchoredPosition = {0, -360};
     keysRoot->SetSize({600, 140});
     std::vector<engine::Node*> keys;
     for (int i = 0; i < KeysPerSet; ++i)
         keys.push_back(kit::Picture(keysRoot, "Key" + std::to_string(i), "art/key.svg",
                                          {(i - 1.f) * 160, 0}, {130, 130})
                            ->GetNode());
-    engine::Text* hint = kit::Label(window, "Hint", "LuckyChest.hint", {0, -440}, {900, 60}, 38, Palette::TextLight);
+    engine::Text* hint = kit::Label(window, "Hint", "LuckyChest.hint", {0, -465}, {780, 60}, 38, Palette::TextLight);
 
     engine::Button* more =
-        kit::Button(window, "GetMoreKeysButton", "LuckyChest.more_keys", {0, -560}, {620, 170}, Palette::Accent);
-    kit::Picture(more->GetNode(), "AdIcon", "art/ad_play.svg", {-220, 0}, {90, 90});
+        kit::AdButton(window, "GetMoreKeysButton", "LuckyChest.more_keys", {0, -585}, {620, 170}, Palette::Accent);
     engine::Button* noThanks =
-        kit::Button(window, "NoThanksButton", "LuckyChest.no_thanks", {0, -720}, {440, 120}, Palette::PanelLight);
+        kit::Button(window, "NoThanksButton", "LuckyChest.no_thanks", {0, -715}, {440, 110}, Palette::PanelLight);
     engine::Button* next =
-        kit::Button(window, "ContinueButton", "LuckyChest.continue", {0, -600}, {620, 170}, Palette::Accent);
+        kit::Button(window, "ContinueButton", "LuckyChest.continue", {0, -585}, {620, 170}, Palette::Accent);
 
     auto* panel = popup.Finish<LuckyChestPanel>();
 

@@ -14,9 +14,9 @@
 namespace bingo {
 
 UIBasePanel* GetMoreTicketsPanel::Template(engine::Node* root) {
-    kit::Popup popup(root, {.size = {920, 1180},
+    kit::Popup popup(root, {.size = {860, 1180},
                             .title = "GetMoreTickets.title",
-                            .titleSize = {800, 120},
+                            .titleSize = {0, 120},
                             .titleFont = 70});
     engine::Node* window = popup.window;
     kit::Picture(window, "Rays", "art/loading_rays.svg", {0, 140}, {640, 640});
@@ -25,12 +25,11 @@ UIBasePanel* GetMoreTicketsPanel::Template(engine::Node* root) {
         kit::Label(window, "Amount", "GetMoreTickets.amount", {0, -110}, {700, 120}, 84, Palette::Ticket, true);
     amount->outlineWidth = 4;
     amount->outlineColor = Palette::TextOutline;
-    kit::Label(window, "Body", "GetMoreTickets.body", {0, -220}, {800, 90}, 42, Palette::TextLight);
+    kit::Label(window, "Body", "GetMoreTickets.body", {0, -220}, {760, 90}, 42, Palette::TextLight);
     engine::Text* counter =
-        kit::Label(window, "CounterText", "GetMoreTickets.counter", {0, -300}, {800, 70}, 38, Palette::TextMuted);
+        kit::Label(window, "CounterText", "GetMoreTickets.counter", {0, -300}, {760, 70}, 38, Palette::TextMuted);
     engine::Button* claim =
-        kit::Button(window, "ClaimButton", "GetMoreTickets.claim", {0, -450}, {620, 170}, Palette::Accent);
-    kit::Picture(claim->GetNode(), "AdIcon", "art/ad_play.svg", {-230, 0}, {90, 90});
+        kit::AdButton(window, "ClaimButton", "GetMoreTickets.claim", {0, -450}, {620, 170}, Palette::Accent);
     auto* panel = popup.Finish<GetMoreTicketsPanel>();
     panel->ClaimButton
  = claim;

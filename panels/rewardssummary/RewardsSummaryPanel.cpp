@@ -1,6 +1,7 @@
 #include "panels/rewardssummary/RewardsSummaryPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/AudioManager.h"
@@ -12,6 +13,7 @@
 #include "core/ui/UIManager.h"
 #include "core/ui/PanelKit.h"
 #include "engine/Context.h"
+#include "engine/Tween.h"
 
 namespace bingo {
 
@@ -22,13 +24,13 @@ constexpr int kFourCardsCost = 4;
 
 engine::Node* MakeRowTemplate(engine::Node* parent) {
     engine::Node* row = parent->AddChild("RewardItem");
-    row->SetSize({760, 170});
+    row->SetSize({700, 160});
     auto* plate = row->AddComponent<engine::Image>();
     plate->color = Palette::PanelLight;
     plate->cornerRadius = 40;
     plate->raycastTarget = false;
-    kit::Picture(row, "Icon", "art/coin_stack.svg", {-250, 0}, {130, 130});
-    engine::Text* value = kit::Label(row, "Value", "", {90, 0}, {520, 130}, 72, Palette::TextLight, true);
+    kit::Picture(row, "Icon", "art/coin_stack.svg", {-230, 0}, {120, 120});
+    engine::Text* value = kit::Label(row, "Value", "", {80, 0}, {480, 120}, 72, Palette::TextLight, true);
     value->alignment = engine::TextAlign::Left;
     value->outlineWidth = 3;
     value->outlineColor = Palette::TextOutline;
@@ -39,17 +41,17 @@ engine::Node* MakeRowTemplate(engine::Node* parent) {
 }  // namespace
 
 UIBasePanel* RewardsSummaryPanel::Template(engine::Node* root) {
-    kit::Popup popup(root, {.size = {940, 1500},
+    kit::Popup popup(root, {.size = {860, 1440},
                             .title = "RewardsSummary.title",
-                            .titleDrop = 120,
-                            .titleSize = {820, 120},
+                            .titleDrop = 110,
+                            .titleSize = {0, 120},
                             .titleFont = 72});
     engine::Node* window = popup.window;
-    kit::Label(window, "Subtitle", "RewardsSummary.subtitle", {0, 530}, {820, 70}, 40, Palette::TextMuted);
+    kit::Label(window, "Subtitle", "RewardsSummary.subtitle", {0, 520}, {760, 70}, 40, Palette::TextMuted);
 
     engine::Node* scrollNode = window->AddChild("ScrollRect");
     scrollNode->rect.anchoredPosition = {0, 110};
-    scrollNode->SetSize({820, 720});
+    scrollNode->SetSize({760, 700});
     auto* well = scrollNode->AddComponent<engine::Image>();
     well->color = Palette::Background;
     well->cornerRadius = 44;
@@ -70,13 +72,14 @@ UIBasePanel* RewardsSummaryPanel::Template(engine::Node* root) {
 
     engine::Node* prefab = MakeRowTemplate(window);
 
-    kit::Label(window, "PlayAgain", "RewardsSummary.play_again", {0, -350}, {820, 70}, 42, Palette::TextLight);
+    kit::Label(window, "PlayAgain", "RewardsSummary.play_again", {0, -340}, {760, 70}, 42, Palette::TextLight);
     engine::Button* two =
-        kit::Button(window, "PlayTwoTicketsButton", "RewardsSummary.play_two", {-215, -500}, {390, 170},
+        kit::Button(window, "PlayTwoTicketsButton", "RewardsSummary.play_two", {-195, -480}, {360, 160},
                          Palette::Accent);
     engine::Button* four =
-        kit::Button(window, "PlayFourTicketsButton", "RewardsSummary.play_four", {215, -500}, {390, 170},
+        kit::Button(window, "PlayFourTicketsButton", "RewardsSummary.play_four", {195, -480}, {360, 160},
                          Palette::Accent);
+    kit::ShareTextSize(window, {kit::Caption(two), kit::Caption(four)});
     auto* panel = popup.Finish<RewardsSummaryPanel>();
     panel->ScrollRect = scroll;
 
@@ -128,12 +131,24 @@ void RewardsSummaryPanel::BeforeShowAnimation(const PanelArgs& args) {
             engine::Node* pic = row->Find("Icon");
             if (auto* icon = pic ? pic->GetComponent<engine::Image>() : nullptr; icon && config)
                 icon->sprite = config->GetBalanceItem(id).SecondIcon;
-            if (auto* text = row->GetComponentInChildren<engine::Text>())
-                text->text = id == RewardID::Cash ? GameManager::GetCashValueFormatted(gain, true)
-                                                  : std::to_string(gain);
+            auto* text = row->GetComponentInChildren<engine::Text>();
+            if (!text) continue;
+            // Counts up to the gain; the last step always writes the exact value.
+            text->text = Format(id, 0);
+            engine::tween::Float(0, static_cast<float>(gain), CountUpDuration,
+                                 [text, id, gain](float v) {
+                                     text->text = Format(id, std::clamp(static_cast<int>(std::lround(v)), 0, gain));
+                                 })
+                .SetDelay(CountUpDelay)
+                .SetLink(row)
+                .OnComplete([text, id, gain] { text->text = Format(id, gain); });
         }
     }
     if (ScrollRect) engine::Ctx().routines->Start(this, ApplyScrollPosition(ScrollRect, 1));
+}
+
+std::string RewardsSummaryPanel::Format(RewardID id, int value) {
+    return id == RewardID::Cash ? GameManager::GetCashValueFormatted(value, true) : std::to_string(value);
 }
 
 void RewardsSummaryPanel::OnReceiveArgs(UIPanelID sender, const PanelArgs& args) {

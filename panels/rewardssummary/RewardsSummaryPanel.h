@@ -2,6 +2,7 @@
 // play again at once on two or four cards or to return to the hub.
 #pragma once
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@ public:
     engine::Button* PlayFourTicketsButton = nullptr;
     engine::Node* RewardItemPrefab = nullptr;  // row template: one image and one text among its children
     engine::Node* ContentRoot = nullptr;
+    // Each row counts up from zero to its gain once the window has grown in.
+    float CountUpDelay = 0.15f;
+    float CountUpDuration = 0.6f;
 
     static UIBasePanel* Template(engine::Node* root);
 
@@ -37,6 +41,7 @@ private:
     void PlayTwo();
     void PlayFour();
     void Play(TicketsCountMode mode, int cost);
+    static std::string Format(RewardID id, int value);
 };
 
 }  // namespace bingo

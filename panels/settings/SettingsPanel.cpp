@@ -50,6 +50,7 @@ UIBasePanel* SettingsPanel::Template(engine::Node* root) {
                                                {640, 140}, Palette::PanelLight);
     engine::Button* terms =
         kit::Button(window, "TermsOfUseButton", "Settings.terms", {0, -370}, {640, 140}, Palette::PanelLight);
+    kit::ShareTextSize(window, {kit::Caption(privacy), kit::Caption(terms)});
     auto* panel = popup.Finish<SettingsPanel>();
     panel->PrivacyPolicyButton = privacy;
     panel->TermsOfUseButton = terms;

@@ -22,18 +22,18 @@ constexpr float kGiftItemSpacing = 230;
 }  // namespace
 
 UIBasePanel* SingleRewardPanel::Template(engine::Node* root) {
-    kit::Popup popup(root, {.size = {940, 1120}, .position = {0, 200}});
+    kit::Popup popup(root, {.size = {860, 1080}, .position = {0, 200}});
     engine::Node* window = popup.window;
-    engine::Image* light = kit::Picture(window, "LightRoot", "art/loading_rays.svg", {0, 120}, {760, 760});
-    engine::Image* icon = kit::Picture(window, "Icon", "art/gift.svg", {0, 120}, {400, 400});
+    engine::Image* light = kit::Picture(window, "LightRoot", "art/loading_rays.svg", {0, 100}, {720, 720});
+    engine::Image* icon = kit::Picture(window, "Icon", "art/gift.svg", {0, 100}, {380, 380});
     icon->preserveAspect = true;
-    engine::Text* title = kit::Title(window, "Rewards.title_laptop", {0, 440}, {820, 120}, 68, 4, "RewardTitle");
+    engine::Text* title =
+        kit::Title(window, "Rewards.title_laptop", {0, 420}, {kit::TitleRoom(860), 140}, 68, 4, "RewardTitle");
     engine::Text* count = kit::Label(window, "Count", "", {0, -200}, {600, 110}, 80, Palette::TextLight, true);
     count->outlineWidth = 4;
     count->outlineColor = Palette::TextOutline;
     engine::Button* claim =
-        kit::Button(window, "ClaimButton", "SingleReward.claim", {0, -390}, {600, 170}, Palette::Accent);
-    kit::Picture(claim->GetNode(), "AdIcon", "art/ad_play.svg", {-210, 0}, {90, 90});
+        kit::AdButton(window, "ClaimButton", "SingleReward.claim", {0, -380}, {600, 170}, Palette::Accent);
 
     // The strip of collection bars hangs below the screen's bottom edge until shown.
     engine::Node* strip = root->AddChild("BottomFragmentsPanel");

@@ -11,17 +11,19 @@
 namespace bingo {
 
 UIBasePanel* TermsOfUseAcceptPanel::Template(engine::Node* root) {
-    kit::Popup popup(root, {.size = {800, 1240}, .closeButton = false});
+    kit::Popup popup(root, {.size = {820, 1400}, .closeButton = false});
     engine::Node* window = popup.window;
-    kit::Picture(window, "Icon", "art/gift.svg", {0, 450}, {240, 240});
-    kit::Title(window, "TermsAccept.title", {0, 260}, {700, 120}, 70);
-    kit::Label(window, "Body", "TermsAccept.body", {0, 40}, {700, 300}, 44, Palette::TextLight);
+    kit::Picture(window, "Icon", "art/gift.svg", {0, 565}, {200, 200});
+    kit::Title(window, "TermsAccept.title", {0, 385}, {720, 150}, 70);
+    kit::Label(window, "Body", "TermsAccept.body", {0, 135}, {720, 320}, 44, Palette::TextLight);
+    // The two links, one above the other, with one caption size.
     engine::Button* terms =
-        kit::Button(window, "TermsButton", "TermsAccept.terms", {-185, -200}, {350, 130}, Palette::PanelLight);
+        kit::Button(window, "TermsButton", "TermsAccept.terms", {0, -115}, {600, 110}, Palette::PanelLight);
     engine::Button* privacy =
-        kit::Button(window, "PrivacyButton", "TermsAccept.privacy", {185, -200}, {350, 130}, Palette::PanelLight);
+        kit::Button(window, "PrivacyButton", "TermsAccept.privacy", {0, -245}, {600, 110}, Palette::PanelLight);
+    kit::ShareTextSize(window, {kit::Caption(terms), kit::Caption(privacy)});
     engine::Button* accept =
-        kit::Button(window, "CloseButton", "TermsAccept.accept", {0, -430}, {640, 170}, Palette::Accent);
+        kit::Button(window, "CloseButton", "TermsAccept.accept", {0, -500}, {640, 170}, Palette::Accent);
 
     auto* panel = popup.Finish<TermsOfUseAcceptPanel>();
     panel->CloseButton = accept;  // the accept button is what the back button taps

@@ -3,6 +3,8 @@
 // and the message back to the wheel.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "HubFixture.h"
 #include "panels/doublereward/DoubleRewardPanel.h"
 
@@ -102,6 +104,27 @@ TEST_F(DoubleRewardFixture, PlainClaimAddsTheAmountAndSpinsMultiplyIt) {
     TapAndSettle("ClaimButton");
     EXPECT_FALSE(Showing());
     EXPECT_EQ(game->GameData.Cash - before, 20);
+}
+
+TEST_F(DoubleRewardFixture, TheMultiplierTheStripLandsOnLightsUpUnderTheMarker) {
+    const int before = game->GameData.Gold;
+    DoubleRewardPanel& panel = Open({RewardID::Gold, 200, true, 0, true});
+    engine::Node* lit = Node("DoubleReward/Window/LandedHighlight");
+    ASSERT_NE(lit, nullptr);
+    EXPECT_FALSE(lit->ActiveSelf());
+    panel.SetRandom(engine::Random(SeedIn(130, 120, 125)));  // x5, the fourth fifth of the strip
+    ASSERT_TRUE(Tap("DoubleReward/Window/ClaimMoreButton"));
+    int frames = 0;
+    while (!lit->ActiveSelf() && frames++ < 60 * 12) Frames(1);
+    ASSERT_TRUE(lit->ActiveSelf());
+    // It lights up as the strip stops, on the multiplier under the marker, while the coins fly.
+    const float offset = panel.RewardsImage->uvRect.x;
+    EXPECT_NEAR(offset - std::floor(offset), 0.6f, 1e-3f);
+    EXPECT_EQ(game->GameData.Gold, before);
+    Seconds(8);
+    EXPECT_EQ(game->GameData.Gold - before, 1000);
+    Open({RewardID::Gold, 200, true, 0, true});
+    EXPECT_FALSE(lit->ActiveSelf()) << "a new offer starts unlit";
 }
 
 TEST_F(DoubleRewardFixture, TheSpinWaitsForTheRewardedVideo) {

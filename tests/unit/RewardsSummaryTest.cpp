@@ -21,7 +21,7 @@ protected:
     }
     void ShowSummary(const std::map<RewardID, int>& start) {
         ui->ShowPanel(UIPanelID::RewardsSummary, {start});
-        Seconds(0.5);
+        Seconds(1);  // the rows have counted up
     }
     // The listed rows, top to bottom, as "picture value".
     std::vector<std::string> Rows() {
@@ -62,6 +62,35 @@ TEST_F(RewardsSummaryTest, ListsGainsBiggestFirstWithoutTheLevelAndRebuildsOnEve
     ShowSummary(second);
     Frames(1);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"art/key.svg 2"}));
+}
+
+TEST_F(RewardsSummaryTest, RowsCountUpFromZeroToTheExactGainsWithoutCreditingAnything) {
+    InGame(5);
+    const auto start = Balances();
+    game->AddBalance(RewardID::Gold, 2100, true);
+    game->AddBalance(RewardID::Cash, 250, true);
+    const auto credited = Balances();
+    ui->ShowPanel(UIPanelID::RewardsSummary, {start});
+    Frames(1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"art/coin_stack.svg 0", "art/cash_stack.svg 0.00"}));
+    Seconds(0.45);
+    const std::vector<std::string> halfway = Rows();
+    ASSERT_EQ(halfway.size(), 2u);
+    const int gold = std::stoi(halfway[0].substr(halfway[0].find(' ') + 1));
+    EXPECT_GT(gold, 0);
+    EXPECT_LT(gold, 2100);
+    Seconds(0.5);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"art/coin_stack.svg 2100", "art/cash_stack.svg 2.50"}));
+    EXPECT_EQ(Balances(), credited);
+
+    // Closed while counting, the next show counts its own rows from zero again.
+    ui->HidePanel(UIPanelID::RewardsSummary);
+    Seconds(0.5);
+    ui->ShowPanel(UIPanelID::RewardsSummary, {start});
+    Seconds(0.3);
+    ui->HidePanel(UIPanelID::RewardsSummary);
+    Seconds(1);
+    EXPECT_EQ(Balances(), credited);
 }
 
 TEST_F(RewardsSummaryTest, EqualGainsListTheLaterKindFirst) {
