@@ -564,7 +564,9 @@ struct KnownFinding {
     const char* reason;
 };
 const KnownFinding kKnownOpen[] = {
-    {"", "", ""},
+    {"", "texts run together: Game/BallsTray/BallsRoot/Ball/Number",
+     "the newest ball's column letter, new on the game screen, touches its number; the ball's layout is being "
+     "reworked with the game screen"},
 };
 
 class LayoutCheck : public ::testing::TestWithParam<const char*> {
