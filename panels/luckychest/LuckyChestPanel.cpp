@@ -63,14 +63,14 @@ UIBasePanel* LuckyChestPanel::Template(engine::Node* root) {
         keys.push_back(kit::Picture(keysRoot, "Key" + std::to_string(i), "art/key.svg",
                                          {(i - 1.f) * 160, 0}, {130, 130})
                            ->GetNode());
-    engine::Text* hint = kit::Label(window, "Hint", "LuckyChest.hint", {0, -465}, {780, 60}, 38, Palette::TextLight);
+    engine::Text* hint = kit::Label(window, "Hint", "LuckyChest.hint", {0, -460}, {780, 60}, 38, Palette::TextLight);
 
     engine::Button* more =
-        kit::AdButton(window, "GetMoreKeysButton", "LuckyChest.more_keys", {0, -585}, {620, 170}, Palette::Accent);
+        kit::AdButton(window, "GetMoreKeysButton", "LuckyChest.more_keys", {0, -575}, {620, 160}, Palette::Accent);
     engine::Button* noThanks =
-        kit::Button(window, "NoThanksButton", "LuckyChest.no_thanks", {0, -715}, {440, 110}, Palette::PanelLight);
+        kit::Button(window, "NoThanksButton", "LuckyChest.no_thanks", {0, -720}, {440, 100}, Palette::PanelLight);
     engine::Button* next =
-        kit::Button(window, "ContinueButton", "LuckyChest.continue", {0, -585}, {620, 170}, Palette::Accent);
+        kit::Button(window, "ContinueButton", "LuckyChest.continue", {0, -575}, {620, 160}, Palette::Accent);
 
     auto* panel = popup.Finish<LuckyChestPanel>();
 

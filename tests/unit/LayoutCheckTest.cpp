@@ -284,6 +284,16 @@ void CheckAt(engine::Scene& scene, engine::TextRasterizer& rasterizer, float scr
         }
     }
 
+    // Buttons of one window keep apart.
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            const Node* a = buttons[i]->GetNode();
+            const Node* b = buttons[j]->GetNode();
+            if (IsAncestor(a, b) || IsAncestor(b, a) || !SameWindow(a, b, false)) continue;
+            if (Overlap(a->WorldRect(), b->WorldRect()))
+                out.Add("buttons overlap", a, "with " + PathOf(b));
+        }
+
     // Labels side by side keep apart.
     for (std::size_t i = 0; i < texts.size(); ++i)
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
@@ -682,6 +692,13 @@ TEST(LayoutCheckRules, EachFaultIsFoundAndATidyWindowPasses) {
              Write(At(w, "Left", {-90, 0}, {180, 60}), "Копилка", 40);
              Write(At(w, "Right", {90, 0}, {180, 60}), "Розыгрыш", 40);
          }, "texts run together"},
+        {"two buttons on top of one another", [](Node* w) {
+             for (float y : {-200.f, -300.f}) {
+                 Node* b = At(w, "Button", {0, y}, {500, 130});
+                 b->AddComponent<engine::Image>();
+                 b->AddComponent<engine::Button>();
+             }
+         }, "buttons overlap"},
         {"paired buttons with unlike captions", [](Node* w) {
              MakeButton(w, "A", {-215, -300}, {420, 130}, "Условия", 54);
              MakeButton(w, "B", {215, -300}, {420, 130}, "Конфиденциальность", 54);
