@@ -28,6 +28,7 @@
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/Graphics.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/TextLayout.h"
@@ -332,9 +333,9 @@ void CheckAt(engine::Scene& scene, engine::TextRasterizer& rasterizer, float scr
         }
 }
 
-// Screens of 1080, 720 and 540 pixels across: rounding to whole pixels moves line breaks.
+// Screens of 1080, 720, 540 and 360 pixels across: rounding to whole pixels moves line breaks.
 void CheckScene(engine::Scene& scene, engine::TextRasterizer& rasterizer, Findings& out) {
-    for (float screen : {1.f, 2.f / 3.f, 0.5f}) CheckAt(scene, rasterizer, screen, out);
+    for (float screen : {1.f, 2.f / 3.f, 0.5f, 1.f / 3.f}) CheckAt(scene, rasterizer, screen, out);
 }
 
 // ------------------------------------------------------------------ the game, driven
@@ -415,6 +416,7 @@ struct State {
     const char* name;
     std::function<void(Game&)> reach;
     double settle = 3;  // seconds for animations to end
+    bool thenHide = true;  // the pop-ups it opened are hidden before the next state
 };
 
 std::map<RewardID, int> Balances(bingo::GameData& d) {
@@ -496,12 +498,19 @@ std::vector<State> RegularStates() {
                               GameManager::Instance->PlayGame(mode);
                               g.Seconds(12);
                           }});
-        states.push_back({"leave game", [](Game& g) { g.Show(UIPanelID::LeaveGame); }});
+        states.push_back({"leave game", [](Game& g) { g.Tap("Main/CloseButton"); }, 3, false});
         states.push_back({"back at the hub", [](Game& g) {
                               g.Tap("LeaveGame/LeaveButton");
-                              g.Seconds(1);
+                              g.Seconds(8);  // the interstitial, then the way back
                               g.HidePopups();
                           }});
+    }
+    // Every tip the game shows, held up long enough to be looked at.
+    for (const char* key : {"Main.tip_finish_game", "Main.tip_need_more_tickets", "Other.tip_need_more",
+                            "PiggyBank.tip_locked", "Shop.tip_not_enough", "Shop.tip_tickets_full"}) {
+        states.push_back({"tip", [key](Game& g) {
+                              g.Ui().ShowTip(engine::Ctx().localization->Get(key), 10);
+                          }, 1});
     }
     // Last: the wheel turns on its own and opens the prize it lands on.
     auto wheel = [](Game& g) { g.Show(UIPanelID::LuckyWheel, LuckyWheelArgs{1, false}.ToArgs()); };
@@ -554,7 +563,7 @@ std::string LayoutReport(const std::string& locale) {
             state.reach(g);
             g.Seconds(state.settle);
             check(g);
-            g.HidePopups();
+            if (state.thenHide) g.HidePopups();
         }
     }
     std::filesystem::remove_all(dir);
