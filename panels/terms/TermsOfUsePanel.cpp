@@ -8,8 +8,8 @@
 namespace bingo {
 
 UIBasePanel* TermsOfUsePanel::Template(engine::Node* root) {
-    kit::Popup popup(root, {.size = {800, 1400}, .title = "TermsOfUse.title", .titleFont = 66});
-    auto* body = kit::Label(popup.window, "Body", "TermsOfUse.body", {0, -60}, {700, 1040}, 40, Palette::TextLight);
+    kit::Popup popup(root, {.size = {800, 1040}, .title = "TermsOfUse.title", .titleFont = 66});
+    auto* body = kit::Label(popup.window, "Body", "TermsOfUse.body", {0, -90}, {700, 720}, 40, Palette::TextLight);
     body->alignment = engine::TextAlign::Top;
     return popup.Finish<TermsOfUsePanel>();
 
