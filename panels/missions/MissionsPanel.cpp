@@ -11,6 +11,7 @@
 #include "engine/Context.h"
 #include "engine/LocalizedText.h"
 #include "engine/Log.h"
+#include "engine/PrefsStore.h"
 
 namespace bingo {
 
@@ -139,6 +140,7 @@ void MissionsPanel::BeforeShowAnimation(const PanelArgs& args) {
         ResetCounters();
         for (MissionTaskItem* row : _missionTasks) row->SetClaimed(false);
     }
+    ClearMarksOfEndedPeriod();
     StartTimer();
     for (MissionTaskItem* row : _missionTasks) row->UpdateItem();
     if (ScrollRect) engine::Ctx().routines->Start(this, ApplyScrollPosition(ScrollRect, 1));
@@ -168,11 +170,27 @@ engine::Routine MissionsPanel::TimerCoroutine() {
     while (true) {
         ShowTimeLeft();
         co_await engine::WaitForSecondsRealtime(TimerInterval);
-        // While the list is open the counters start over on time; the claim marks wait
-        // for the next time the list is opened.
+        // While the list is open the counters and the claims start over on time.
         const GameManager* game = GameManager::Instance;
-        if (game && Now() >= game->GameData.NextResetMissions) ResetCounters();
+        if (game && Now() >= game->GameData.NextResetMissions) {
+            ResetCounters();
+            ClearMarksOfEndedPeriod();
+            for (MissionTaskItem* row : _missionTasks) row->UpdateItem();
+        }
     }
+}
+
+void MissionsPanel::ClearMarksOfEndedPeriod() {
+    const GameManager* game = GameManager::Instance;
+    if (!game) return;
+    engine::PrefsStore& prefs = *engine::Ctx().prefs;
+    const std::string period = std::to_string(game->GameData.NextResetMissions.UtcTicks());
+    const std::string stored = prefs.GetString(MARKS_PERIOD_KEY, "");
+    if (stored == period) return;
+    if (!stored.empty())
+        for (MissionTaskItem* row : _missionTasks) row->SetClaimed(false);
+    prefs.SetString(MARKS_PERIOD_KEY, period);
+    prefs.Flush();
 }
 
 void MissionsPanel::DisableTimer() {

@@ -15,6 +15,8 @@ namespace bingo {
 class MissionsPanel : public UIBasePanel {
 public:
     static constexpr float TimerInterval = 1;  // seconds of real time between countdown updates
+    // The reset period the stored claim marks belong to, named by the moment it ends.
+    static constexpr const char* MARKS_PERIOD_KEY = "missions_marks_period";
 
     engine::ScrollRect* ScrollRect = nullptr;
     // Builds one row under a list; a row is made for every mission when the panel is created.
@@ -40,6 +42,10 @@ private:
     engine::Routine TimerCoroutine();
     // Moves the next reset on and zeroes the three counters (saved with the record).
     static void ResetCounters();
+    // Clears the claim marks when the counters have started over since they were written
+    // (at the app's start, on this list's countdown or at its opening), so every period
+    // can pay each mission once. Marks stored before periods were recorded are kept.
+    void ClearMarksOfEndedPeriod();
 
     std::vector<MissionTaskItem*> _missionTasks;
     engine::RoutineHandle _resetTimer;

@@ -145,14 +145,42 @@ TEST_F(MissionsTest, TheTenHourResetZeroesCountersAndClearsMarksWhenTheListOpens
     EXPECT_EQ(stored.NextResetMissions, d.NextResetMissions);
     EXPECT_EQ(stored.TotalBingoCount, 0);
 
-    // Reached while the list is open, the countdown zeroes the counters and leaves the marks.
+    // Reached while the list is open, the countdown zeroes the counters and clears the marks.
     game->GameData.TotalBingoCount = 2;
     game->GameData.NextResetMissions = clock.Now() + TimeSpan::FromSeconds(1.5);
     prefs->SetInt("mission_item_1_0", 1);
     Seconds(2.5);
     EXPECT_EQ(game->GameData.TotalBingoCount, 0);
-    EXPECT_EQ(Mark("mission_item_1_0"), 1);
+    EXPECT_EQ(Mark("mission_item_1_0"), 0);
+    EXPECT_EQ(TextOf(Row(kBingo, 0, "ClaimButton/ProgressValue")), "0/1");
     EXPECT_GT(game->GameData.NextResetMissions, clock.Now() + TimeSpan::FromHours(9.9));
+}
+
+TEST_F(MissionsTest, AMissionTakenBeforeAResetAtTheAppsStartCanBeTakenAgainInTheNewPeriod) {
+    OnHub(1, 0, 0);
+    OpenMissions();
+    ASSERT_TRUE(Tap(Row(kBingo, 0, "ClaimButton")));
+    Seconds(0.5);
+    ui->HidePanel(UIPanelID::DoubleReward);
+    Seconds(1);
+    CloseMissions();
+    ASSERT_EQ(Mark("mission_item_1_0"), 1);
+
+    // Opened again within the same period, the mission stays taken.
+    OpenMissions();
+    EXPECT_EQ(TextOf(Row(kBingo, 0, "ClaimButton/ProgressValue")), "Claimed");
+    CloseMissions();
+
+    // The next start of the app, past the reset moment, starts a new period; one more
+    // game reaches the goal again.
+    clock.Advance(TimeSpan::FromHours(11));
+    game->OnLoadingEnd();
+    Seconds(1);
+    ASSERT_EQ(game->GameData.TotalBingoCount, 0);
+    game->GameData.TotalBingoCount = 1;
+    OpenMissions();
+    EXPECT_EQ(Mark("mission_item_1_0"), 0);
+    EXPECT_EQ(TextOf(Row(kBingo, 0, "ClaimButton/ProgressValue")), "Claim");
 }
 
 // ------------------------------------------------------------------ one payment per claim
