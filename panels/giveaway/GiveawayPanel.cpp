@@ -177,7 +177,12 @@ void GiveawayPanel::AfterShowAnimation(const PanelArgs& args) {
 
 void GiveawayPanel::BeforeCloseAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeCloseAnimation(args);
-    // A spin cut short by leaving gives no result; the spin stays spent.
+    // A spin cut short by leaving gives no result, so it is given back: the player loses
+    // nothing by leaving while the board still flashes.
+    if (IsSpinning()) {
+        _luckySpinSavableData.CurrentSpins += 1;
+        UpdateSpinsCountText();
+    }
     StopSpinAnimation();
 }
 

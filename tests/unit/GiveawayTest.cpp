@@ -261,6 +261,47 @@ TEST_F(GiveawayTest, ASingleItemLeftFlashesTwiceAndIsWon) {
     EXPECT_TRUE(Interactable("Giveaway/SpinButton"));
 }
 
+TEST_F(GiveawayTest, LeavingDuringASpinGivesTheSpinBackAndWinsNothing) {
+    struct Case {
+        const char* what;
+        int spins;
+        bool backButton;  // the phone's back button, else the header's
+    };
+    const Case cases[] = {
+        {"the header's back button", 20, false},
+        {"the phone's back button on the last spin", 1, true},
+    };
+    const Board board = BoardOf({false, true, false, false, false, false, false, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewRun(false);
+        OnHub();
+        StoreSpin(c.spins, board, clock.Now());
+        Open();
+        const int missionSpins = game->GameData.TotalLuckySpinCount;
+        ASSERT_TRUE(Tap("Giveaway/SpinButton"));
+        Seconds(0.5);
+        ASSERT_TRUE(Panel().IsSpinning());
+        if (c.backButton)
+            input.Back();
+        else
+            ASSERT_TRUE(Tap("Giveaway/BackButton"));
+        Seconds(5);
+        EXPECT_FALSE(ui->IsPanelShowing(UIPanelID::Giveaway));
+        EXPECT_FALSE(Offer());
+        EXPECT_EQ(game->GameData.TotalLuckySpinCount, missionSpins);
+        const auto stored = StoredSpin();
+        EXPECT_EQ(stored.CurrentSpins, c.spins);
+        ASSERT_EQ(stored.LuckySpinItemsData.size(), board.size());
+        for (std::size_t i = 0; i < board.size(); ++i) EXPECT_EQ(stored.LuckySpinItemsData[i].isLocked, board[i].isLocked);
+        // Back on the screen the spin is there to take.
+        Open();
+        EXPECT_EQ(Spins(), std::to_string(c.spins) + "/20");
+        EXPECT_TRUE(Interactable("Giveaway/SpinButton"));
+        Leave();
+    }
+}
+
 TEST_F(GiveawayTest, TheLastSpinLocksForThreeDaysAndTheCountdownRefillsTwenty) {
     struct Case {
         const char* what;
