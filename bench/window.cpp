@@ -272,6 +272,24 @@ void BM_FloorBareQuadsLikeSummary(benchmark::State& state) { BareQuads(state, g_
 BENCHMARK(BM_FloorBareQuadsLikeGame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeSummary)->Unit(benchmark::kMillisecond)->Iterations(600);
 
+// A frame of the hub in which nothing moves (no time passes): what a still screen costs
+// the loop each frame before it finds there is nothing to show.
+void BM_WindowStillHubFrame(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    engine::Log::SetPrinting(false);
+    WindowGame game(true, true);
+    game.Frame();
+    const int64_t presents0 = game.Window().Presents();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        game.App().Frame(0);
+        ++frames;
+    }
+    Report(state, game.Window().GetRenderer().LastFrame(), game.Window().Presents() - presents0, frames);
+    engine::Log::SetPrinting(true);
+}
+BENCHMARK(BM_WindowStillHubFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
 double g_hubCpu = 0;
 
 // The hub with nothing moving but its countdown, in the real frame loop for 10 s.

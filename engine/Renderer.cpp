@@ -30,11 +30,6 @@ constexpr std::size_t kMaxBentLayouts = 256;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
-std::string ColorKey(Color c) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02x%02x%02x%02x", ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-    return buf;
-}
 
 bool AxisAligned(const Affine& m) { return std::fabs(m.b) < kAxisEpsilon && std::fabs(m.c) < kAxisEpsilon; }
 
@@ -140,6 +135,12 @@ bool IsOpaque(SDL_Surface* s) {
     return true;
 }
 
+// The next size up on a ladder of steps of about a sixteenth (8 pixels at the least).
+int StepUp(int v) {
+    const int step = std::max(8, v / 16);
+    return (v + step - 1) / step * step;
+}
+
 std::string Num(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -151,6 +152,47 @@ std::string Num(float v) {
 struct Renderer::Clip {
     SDL_Rect rect;
 };
+
+Renderer::KeyText& Renderer::KeyText::Add(std::string_view part) {
+    text.append(part);
+    return *this;
+}
+
+Renderer::KeyText& Renderer::KeyText::Int(long v) {
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    const bool negative = v < 0;
+    unsigned long u = negative ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative) *--p = '-';
+    text.append(p, end);
+    return *this;
+}
+
+Renderer::KeyText& Renderer::KeyText::Hex(std::uint32_t v, int digits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int i = digits - 1; i >= 0; --i) text.push_back(kDigits[(v >> (4 * i)) & 15u]);
+    return *this;
+}
+
+Renderer::KeyText& Renderer::KeyText::Bits(float v) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    return Hex(u, 8);
+}
+
+Renderer::KeyText& Renderer::KeyText::Rgba(Color c) {
+    return Hex(ToByte(c.r), 2).Hex(ToByte(c.g), 2).Hex(ToByte(c.b), 2).Hex(ToByte(c.a), 2);
+}
+
+Renderer::KeyText& Renderer::Key(std::string_view start) {
+    _key.text.clear();
+    return _key.Add(start);
+}
 
 Renderer::Renderer(SDL_Renderer* target, std::string assetsDir) : Renderer(target, std::move(assetsDir), Settings{}) {}
 
@@ -164,6 +206,7 @@ Renderer::Renderer(SDL_Renderer* target, std::string assetsDir, Settings setting
 
 Renderer::~Renderer() {
     if (_layer) SDL_DestroyTexture(_layer);
+    if (_screen) SDL_DestroyTexture(_screen);
     _cache.reset();
     _text.reset();
 }
@@ -198,7 +241,7 @@ void Renderer::Collect(const Scene& scene) {
     if (x1 > x0 && y1 > y0) {
         clip.rect = {x0, y0, x1 - x0, y1 - y0};
         SetClip(_clipRect, clip.rect);
-        if (const Node* canvas = scene.Canvas()) DrawNode(*canvas, 1.f, clip);
+        if (const Node* canvas = scene.Canvas()) DrawNode(*canvas, 1.f, clip, nullptr);
     }
     _stats.cachedTextures = _cache->Count();
     _stats.cachedBytes = _cache->Bytes();
@@ -211,6 +254,38 @@ void Renderer::Draw(const Scene& scene) {
     SDL_RenderSetClipRect(_target, nullptr);
 }
 
+// The part of a command that can reach the screen: its rectangle or the box around its
+// triangles, cut by its clip. x0, y0, x1, y1 in output pixels.
+struct Renderer::Box {
+    static Box Empty() { return {1e30f, 1e30f, -1e30f, -1e30f}; }
+    float x0, y0, x1, y1;
+    bool Inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+    bool Meets(const SDL_Rect& r) const { return x1 > r.x && y1 > r.y && x0 < r.x + r.w && y0 < r.y + r.h; }
+    float Area() const { return std::max(0.f, x1 - x0) * std::max(0.f, y1 - y0); }
+    void Add(const Box& o) {
+        if (o.Area() <= 0) return;
+        x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+    }
+};
+
+Renderer::Box Renderer::BoxOf(const DrawList& list, const Command& c) {
+    Box b = Box::Empty();
+    if (c.copy) {
+        b = {c.dst[0], c.dst[1], c.dst[0] + c.dst[2], c.dst[1] + c.dst[3]};
+    } else {
+        for (std::uint32_t k = 0; k < c.vertexCount; ++k) {
+            const float* v = &list.vertices[(c.firstVertex + k) * 4];
+            b.x0 = std::min(b.x0, v[0]), b.x1 = std::max(b.x1, v[0]);
+            b.y0 = std::min(b.y0, v[1]), b.y1 = std::max(b.y1, v[1]);
+        }
+    }
+    b.x0 = std::max(b.x0, static_cast<float>(c.clip[0]));
+    b.y0 = std::max(b.y0, static_cast<float>(c.clip[1]));
+    b.x1 = std::min(b.x1, static_cast<float>(c.clip[0] + c.clip[2]));
+    b.y1 = std::min(b.y1, static_cast<float>(c.clip[1] + c.clip[3]));
+    return b;
+}
+
 bool Renderer::DrawFrame(const Scene& scene, Color background) {
     Collect(scene);
     const std::size_t n = _list.commands.size();
@@ -218,7 +293,29 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
         std::swap(_list, _shown);
         return false;
     }
+    // The frame is drawn into a kept picture of the screen and then shown, so that a
+    // frame that changes only a small part of the screen draws that part alone.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_target, &outW, &outH);
+    if (!_screen || _screenW != outW || _screenH != outH) {
+        if (_screen) SDL_DestroyTexture(_screen);
+        _screen = outW > 0 && outH > 0
+                      ? SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH)
+                      : nullptr;
+        if (_screen) SDL_SetTextureScaleMode(_screen, SDL_ScaleModeNearest);  // shown one texel per pixel
+        _screenW = outW, _screenH = outH;
+        _invalid = true;
+    }
+    if (_screen && SDL_SetRenderTarget(_target, _screen) != 0) {
+        SDL_DestroyTexture(_screen);
+        _screen = nullptr;
+        _invalid = true;
+    }
+    SDL_Rect area{0, 0, outW, outH};
+    const bool partial = !_invalid && _screen && Damage(&area);
+    _stats.partial = partial;
     _invalid = false;
+
     std::size_t from = 0;
     const std::size_t cover = LastCover(_list);
     bool drawn = false;
@@ -228,32 +325,57 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
             from = cover;  // nothing under it can be seen
             _stats.culled = static_cast<int>(cover);
         } else if (cover > 0) {
-            drawn = DrawLayer(cover, background);
+            drawn = DrawLayer(cover, background, area);
             if (drawn) from = cover;
         }
     }
     if (!drawn) {
         SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
-        SDL_RenderSetClipRect(_target, nullptr);
-        SDL_RenderClear(_target);
+        if (partial) {
+            SDL_RenderSetClipRect(_target, &area);
+            SDL_RenderFillRect(_target, &area);
+        } else {
+            SDL_RenderSetClipRect(_target, nullptr);
+            SDL_RenderClear(_target);
+        }
     }
     _stats.culled += HideCovered(_list, from, n);
-    Submit(_list, from, n, &_hidden);
+    Submit(_list, from, n, &_hidden, partial ? &area : nullptr);
     SDL_RenderSetClipRect(_target, nullptr);
+    if (_screen) {
+        SDL_SetRenderTarget(_target, nullptr);
+        SDL_RenderSetClipRect(_target, nullptr);
+        SDL_SetTextureBlendMode(_screen, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(_target, _screen, nullptr, nullptr);
+    }
     std::swap(_list, _shown);
     return true;
 }
 
-namespace {
-// The part of a command that can reach the screen: its rectangle or the box around its
-// triangles, cut by its clip. x0, y0, x1, y1 in output pixels.
-struct Box {
-    float x0, y0, x1, y1;
-    bool Inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
-    float Area() const { return std::max(0.f, x1 - x0) * std::max(0.f, y1 - y0); }
-};
-}  // namespace
+bool Renderer::Damage(SDL_Rect* area) const {
+    // Where this frame's commands differ from those on screen, one by one: every pixel
+    // outside the old and new boxes of the changed commands is drawn by the same commands
+    // as before and keeps its colour.
+    if (_list.commands.size() != _shown.commands.size()) return false;
+    Box changed = Box::Empty();
+    for (std::size_t i = 0; i < _list.commands.size(); ++i) {
+        if (SameCommand(_list, _list.commands[i], _shown, _shown.commands[i])) continue;
+        changed.Add(BoxOf(_list, _list.commands[i]));
+        changed.Add(BoxOf(_shown, _shown.commands[i]));
+    }
+    if (changed.Area() <= 0) return false;
+    // Whole pixels, with a pixel more for filtered edges.
+    const int x0 = std::max(area->x, static_cast<int>(std::floor(changed.x0)) - 1);
+    const int y0 = std::max(area->y, static_cast<int>(std::floor(changed.y0)) - 1);
+    const int x1 = std::min(area->x + area->w, static_cast<int>(std::ceil(changed.x1)) + 1);
+    const int y1 = std::min(area->y + area->h, static_cast<int>(std::ceil(changed.y1)) + 1);
+    if (x1 <= x0 || y1 <= y0) return false;
+    // Past half the screen a plain full draw costs about the same.
+    if (2.0 * (x1 - x0) * (y1 - y0) > static_cast<double>(area->w) * area->h) return false;
+    *area = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
 
 int Renderer::HideCovered(const DrawList& list, std::size_t from, std::size_t to) {
     // What lies wholly under a later opaque rectangle (a panel's backdrop, a card) is not
@@ -262,24 +384,7 @@ int Renderer::HideCovered(const DrawList& list, std::size_t from, std::size_t to
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(_target, &outW, &outH);
     const float minArea = 0.1f * static_cast<float>(outW) * static_cast<float>(outH);
-    auto boxOf = [&](const Command& c) {
-        Box b{};
-        if (c.copy) {
-            b = {c.dst[0], c.dst[1], c.dst[0] + c.dst[2], c.dst[1] + c.dst[3]};
-        } else {
-            b = {1e30f, 1e30f, -1e30f, -1e30f};
-            for (std::uint32_t k = 0; k < c.vertexCount; ++k) {
-                const float* v = &list.vertices[(c.firstVertex + k) * 4];
-                b.x0 = std::min(b.x0, v[0]), b.x1 = std::max(b.x1, v[0]);
-                b.y0 = std::min(b.y0, v[1]), b.y1 = std::max(b.y1, v[1]);
-            }
-        }
-        b.x0 = std::max(b.x0, static_cast<float>(c.clip[0]));
-        b.y0 = std::max(b.y0, static_cast<float>(c.clip[1]));
-        b.x1 = std::min(b.x1, static_cast<float>(c.clip[0] + c.clip[2]));
-        b.y1 = std::min(b.y1, static_cast<float>(c.clip[1] + c.clip[3]));
-        return b;
-    };
+    auto boxOf = [&](const Command& c) { return BoxOf(list, c); };
     int hidden = 0;
     for (std::size_t j = to; j-- > from + 1;) {
         const Command& o = list.commands[j];
@@ -314,27 +419,24 @@ std::size_t Renderer::LastCover(const DrawList& list) const {
     return kNone;
 }
 
+bool Renderer::SameCommand(const DrawList& a, const Command& x, const DrawList& b, const Command& y) {
+    if (x.texture != y.texture || x.textureId != y.textureId || x.copy != y.copy ||
+        std::memcmp(x.clip, y.clip, sizeof x.clip) != 0 || std::memcmp(x.color, y.color, sizeof x.color) != 0)
+        return false;
+    if (x.copy) return std::memcmp(x.dst, y.dst, sizeof x.dst) == 0;
+    return x.vertexCount == y.vertexCount && x.indexCount == y.indexCount &&
+           std::memcmp(&a.vertices[x.firstVertex * 4], &b.vertices[y.firstVertex * 4], x.vertexCount * 4 * sizeof(float)) == 0 &&
+           std::memcmp(&a.indices[x.firstIndex], &b.indices[y.firstIndex], x.indexCount * sizeof(int)) == 0;
+}
+
 bool Renderer::SameCommands(const DrawList& a, std::size_t an, const DrawList& b, std::size_t bn) {
     if (an != bn) return false;
-    for (std::size_t i = 0; i < an; ++i) {
-        const Command& x = a.commands[i];
-        const Command& y = b.commands[i];
-        if (x.texture != y.texture || x.textureId != y.textureId || x.copy != y.copy || std::memcmp(x.clip, y.clip, sizeof x.clip) != 0 ||
-            std::memcmp(x.color, y.color, sizeof x.color) != 0)
-            return false;
-        if (x.copy) {
-            if (std::memcmp(x.dst, y.dst, sizeof x.dst) != 0) return false;
-            continue;
-        }
-        if (x.vertexCount != y.vertexCount || x.indexCount != y.indexCount ||
-            std::memcmp(&a.vertices[x.firstVertex * 4], &b.vertices[y.firstVertex * 4], x.vertexCount * 4 * sizeof(float)) != 0 ||
-            std::memcmp(&a.indices[x.firstIndex], &b.indices[y.firstIndex], x.indexCount * sizeof(int)) != 0)
-            return false;
-    }
+    for (std::size_t i = 0; i < an; ++i)
+        if (!SameCommand(a, a.commands[i], b, b.commands[i])) return false;
     return true;
 }
 
-bool Renderer::DrawLayer(std::size_t cover, Color background) {
+bool Renderer::DrawLayer(std::size_t cover, Color background, const SDL_Rect& area) {
     // The commands under a translucent full-screen shade: shown from the kept picture when
     // they are what it holds; kept anew once they have stayed the same for two frames.
     const bool kept = _layer && _layerCommands == cover && SameCommands(_list, cover, _layerList, _layerCommands);
@@ -355,35 +457,48 @@ bool Renderer::DrawLayer(std::size_t cover, Color background) {
         SDL_RenderSetClipRect(_target, nullptr);
         SDL_RenderClear(_target);
         Submit(_list, 0, cover);
-        SDL_SetRenderTarget(_target, nullptr);
+        SDL_SetRenderTarget(_target, _screen);
         _layerList = _list;
         _layerCommands = cover;
     }
-    SDL_RenderSetClipRect(_target, nullptr);
+    SDL_RenderSetClipRect(_target, &area);
     SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(_target, _layer, nullptr, nullptr);
+    SDL_RenderCopy(_target, _layer, &area, &area);
     _stats.fromLayer = static_cast<int>(cover);
     ++_stats.drawCalls;
-    _stats.pixels += static_cast<double>(_layerW) * _layerH;
+    _stats.pixels += static_cast<double>(area.w) * area.h;
     return true;
 }
 
-void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, const std::vector<char>* hidden) {
+void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, const std::vector<char>* hidden,
+                      const SDL_Rect* area) {
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
     int clip[4] = {-1, -1, -1, -1};
-    std::vector<SDL_Vertex> verts;
+    std::vector<SDL_Vertex>& verts = _vertices;
     for (std::size_t i = from; i < to; ++i) {
         if (hidden && i < hidden->size() && (*hidden)[i]) continue;
         const Command& c = list.commands[i];
-        if (std::memcmp(clip, c.clip, sizeof clip) != 0) {
-            std::memcpy(clip, c.clip, sizeof clip);
+        int want[4] = {c.clip[0], c.clip[1], c.clip[2], c.clip[3]};
+        Box box = BoxOf(list, c);
+        if (area) {
+            // Only the part of the screen drawn again: what lies outside it is left out.
+            if (!box.Meets(*area)) continue;
+            box.x0 = std::max(box.x0, static_cast<float>(area->x));
+            box.y0 = std::max(box.y0, static_cast<float>(area->y));
+            box.x1 = std::min(box.x1, static_cast<float>(area->x + area->w));
+            box.y1 = std::min(box.y1, static_cast<float>(area->y + area->h));
+            SDL_Rect own{want[0], want[1], want[2], want[3]}, cut;
+            if (!SDL_IntersectRect(&own, area, &cut)) continue;
+            want[0] = cut.x, want[1] = cut.y, want[2] = cut.w, want[3] = cut.h;
+        }
+        if (std::memcmp(clip, want, sizeof clip) != 0) {
+            std::memcpy(clip, want, sizeof clip);
             SDL_Rect r{clip[0], clip[1], clip[2], clip[3]};
             SDL_RenderSetClipRect(_target, &r);
         }
         const SDL_Color color{c.color[0], c.color[1], c.color[2], c.color[3]};
         if (c.copy) {
             const SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
-            _stats.pixels += static_cast<double>(dst.w) * dst.h;
             if (c.texture) {
                 SDL_SetTextureColorMod(c.texture, color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(c.texture, color.a);
@@ -398,31 +513,45 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
             }
         } else {
             verts.resize(c.vertexCount);
-            float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
             for (std::uint32_t k = 0; k < c.vertexCount; ++k) {
                 const float* v = &list.vertices[(c.firstVertex + k) * 4];
-                minX = std::min(minX, v[0]), maxX = std::max(maxX, v[0]);
-                minY = std::min(minY, v[1]), maxY = std::max(maxY, v[1]);
                 verts[k].position = {v[0], v[1]};
                 verts[k].color = color;
                 verts[k].tex_coord = {v[2], v[3]};
             }
             SDL_RenderGeometry(_target, c.texture, verts.data(), static_cast<int>(verts.size()),
                                &list.indices[c.firstIndex], static_cast<int>(c.indexCount));
-            if (c.vertexCount > 0) _stats.pixels += static_cast<double>(maxX - minX) * (maxY - minY);
         }
+        _stats.pixels += box.Area();
         ++_stats.drawCalls;
     }
 }
 
-void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip) {
+void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip, const Placement* parent) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
     float alpha = parentAlpha;
     if (const auto* group = node.GetComponent<CanvasGroup>(); group && group->enabled)
         alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
     alpha = std::clamp(alpha, 0.f, 1.f);
 
-    const Affine toScreen = _worldToScreen * node.LocalToWorld();
+    // The node's rectangle and place, worked out from its parent's on the way down (the
+    // same arithmetic as the node's own accessors, which walk up to the canvas each time).
+    const RectTransform& t = node.rect;
+    const Rect p = parent ? Rect{-parent->size.x * parent->pivot.x, -parent->size.y * parent->pivot.y, parent->size.x,
+                                 parent->size.y}
+                          : Rect{};
+    Placement own;
+    own.size = t.sizeDelta + p.Size() * (t.anchorMax - t.anchorMin);
+    own.pivot = t.pivot;
+    const Vec2 refMin = p.Min() + p.Size() * t.anchorMin;
+    const Vec2 refMax = p.Min() + p.Size() * t.anchorMax;
+    const Vec2 position = refMin + (refMax - refMin) * t.pivot + t.anchoredPosition;
+    const Affine local = Affine::Translate(position) * Affine::RotateDegrees(t.rotationZ) *
+                         Affine::Scale({t.localScale.x, t.localScale.y});
+    own.world = parent ? parent->world * local : local;
+    _rect = {-own.size.x * own.pivot.x, -own.size.y * own.pivot.y, own.size.x, own.size.y};
+
+    const Affine toScreen = _worldToScreen * own.world;
     if (alpha > 0) {
         for (const auto& c : node.Components()) {
             if (!c->enabled) continue;
@@ -437,22 +566,23 @@ void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip) {
     Clip masked;
     const auto* mask = node.GetComponent<RectMask>();
     if (mask && mask->enabled) {
-        Vec2 corners[4];
-        node.WorldCorners(corners);
+        const Rect& r = _rect;
+        const Vec2 corners[4] = {own.world.Apply({r.x, r.y}), own.world.Apply({r.x, r.y + r.h}),
+                                 own.world.Apply({r.x + r.w, r.y + r.h}), own.world.Apply({r.x + r.w, r.y})};
         float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
         for (Vec2 w : corners) {
-            Vec2 p = _worldToScreen.Apply(w);
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            Vec2 q = _worldToScreen.Apply(w);
+            minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
         }
-        SDL_Rect own{static_cast<int>(std::lround(minX)), static_cast<int>(std::lround(minY)), 0, 0};
-        own.w = static_cast<int>(std::lround(maxX)) - own.x;
-        own.h = static_cast<int>(std::lround(maxY)) - own.y;
-        if (own.w <= 0 || own.h <= 0 || !SDL_IntersectRect(&clip.rect, &own, &masked.rect)) return;
+        SDL_Rect box{static_cast<int>(std::lround(minX)), static_cast<int>(std::lround(minY)), 0, 0};
+        box.w = static_cast<int>(std::lround(maxX)) - box.x;
+        box.h = static_cast<int>(std::lround(maxY)) - box.y;
+        if (box.w <= 0 || box.h <= 0 || !SDL_IntersectRect(&clip.rect, &box, &masked.rect)) return;
         childClip = &masked;
         SetClip(_clipRect, masked.rect);
     }
-    for (const auto& child : node.Children()) DrawNode(*child, alpha, *childClip);
+    for (const auto& child : node.Children()) DrawNode(*child, alpha, *childClip, &own);
     if (childClip != &clip) SetClip(_clipRect, clip.rect);
 }
 
@@ -484,14 +614,14 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
 }
 
 SDL_Texture* Renderer::SpriteTexture(const std::string& sprite, int w, int h) {
-    std::string key = "art|" + sprite + "|" + std::to_string(w) + "x" + std::to_string(h);
+    const std::string& key = Key("art|").Add(sprite).Add('|').Int(w).Add('x').Int(h).text;
     if (SDL_Texture* t = Cached(key, nullptr, nullptr)) return t;
     return Store(key, _art->Rasterize(sprite, w, h), nullptr, nullptr);
 }
 
-SDL_Texture* Renderer::SvgTexture(const std::string& key, const std::string& svg, int w, int h) {
+SDL_Texture* Renderer::SvgTexture(const std::string& key, const std::function<std::string()>& svg, int w, int h) {
     if (SDL_Texture* t = Cached(key, nullptr, nullptr)) return t;
-    return Store(key, ArtRasterizer::RasterizeSvgText(svg, w, h), nullptr, nullptr);
+    return Store(key, ArtRasterizer::RasterizeSvgText(svg(), w, h), nullptr, nullptr);
 }
 
 void Renderer::EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color color,
@@ -561,7 +691,7 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
     Color color = img.color;
     color.a *= alpha;
     if (color.a <= 0) return;
-    Rect r = node.LocalRect();
+    Rect r = _rect;
     if (r.w <= 0 || r.h <= 0) return;
     if (const auto* mat = node.GetComponent<Material>(); mat && mat->enabled && mat->shader == "HoleCover") {
         DrawHoleCover(node, img, *mat, toScreenIn, alpha);
@@ -598,41 +728,50 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
     for (std::size_t i = 0; i < fracs.size(); ++i) verts[i] = {fracs[i], {fracs[i].x, 1 - fracs[i].y}};
 
     if (!img.sprite.empty()) {
-        if (SDL_Texture* tex = SpriteTexture(img.sprite, tw, th)) Emit(tex, toScreen, r, color, verts, indices);
+        // A turned picture cannot land one texel per pixel anyway: its size goes up in
+        // steps, so that a wiggle or a spin reuses a few pictures instead of making a new
+        // one every frame.
+        const int sw = AxisAligned(toScreen) ? tw : StepUp(tw), sh = AxisAligned(toScreen) ? th : StepUp(th);
+        if (SDL_Texture* tex = SpriteTexture(img.sprite, sw, sh)) Emit(tex, toScreen, r, color, verts, indices);
         return;
     }
     const float pxPerUnit = std::min(ScaleX(toScreen), ScaleY(toScreen));
     const float radius = std::clamp(img.cornerRadius * pxPerUnit, 0.f, std::min(tw, th) * 0.5f);
     const float outline = std::min(img.outlineWidth * pxPerUnit, std::min(tw, th) * 0.5f);
-    const std::string size = std::to_string(tw) + "x" + std::to_string(th);
     if (radius < 0.5f) {
         Emit(nullptr, toScreen, r, color, verts, indices);
     } else {
-        std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(tw) + "' height='" +
-                          std::to_string(th) + "' viewBox='0 0 " + std::to_string(tw) + " " + std::to_string(th) +
-                          "'><rect width='" + std::to_string(tw) + "' height='" + std::to_string(th) + "' rx='" +
-                          Num(radius) + "' fill='#fff'/></svg>";
-        if (SDL_Texture* tex = SvgTexture("round|" + size + "|" + Num(radius), svg, tw, th))
-            Emit(tex, toScreen, r, color, verts, indices);
+        // Keys carry the exact numbers, so a picture is only looked up, never described,
+        // once it is made.
+        Key("round|").Int(tw).Add('x').Int(th).Add('|').Bits(radius);
+        auto svg = [&] {
+            return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(tw) + "' height='" +
+                   std::to_string(th) + "' viewBox='0 0 " + std::to_string(tw) + " " + std::to_string(th) +
+                   "'><rect width='" + std::to_string(tw) + "' height='" + std::to_string(th) + "' rx='" + Num(radius) +
+                   "' fill='#fff'/></svg>";
+        };
+        if (SDL_Texture* tex = SvgTexture(_key.text, svg, tw, th)) Emit(tex, toScreen, r, color, verts, indices);
     }
     if (outline > 0.f) {
         Color oc = img.outlineColor;
         oc.a *= alpha;
         const float half = outline * 0.5f;
-        std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(tw) + "' height='" +
-                          std::to_string(th) + "' viewBox='0 0 " + std::to_string(tw) + " " + std::to_string(th) +
-                          "'><rect x='" + Num(half) + "' y='" + Num(half) + "' width='" + Num(tw - outline) +
-                          "' height='" + Num(th - outline) + "' rx='" + Num(std::max(0.f, radius - half)) +
-                          "' fill='none' stroke='#fff' stroke-width='" + Num(outline) + "'/></svg>";
-        if (SDL_Texture* tex = SvgTexture("ring|" + size + "|" + Num(radius) + "|" + Num(outline), svg, tw, th))
-            Emit(tex, toScreen, r, oc, verts, indices);
+        Key("ring|").Int(tw).Add('x').Int(th).Add('|').Bits(radius).Add('|').Bits(outline);
+        auto svg = [&] {
+            return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(tw) + "' height='" +
+                   std::to_string(th) + "' viewBox='0 0 " + std::to_string(tw) + " " + std::to_string(th) +
+                   "'><rect x='" + Num(half) + "' y='" + Num(half) + "' width='" + Num(tw - outline) + "' height='" +
+                   Num(th - outline) + "' rx='" + Num(std::max(0.f, radius - half)) +
+                   "' fill='none' stroke='#fff' stroke-width='" + Num(outline) + "'/></svg>";
+        };
+        if (SDL_Texture* tex = SvgTexture(_key.text, svg, tw, th)) Emit(tex, toScreen, r, oc, verts, indices);
     }
 }
 
 void Renderer::DrawHoleCover(const Node& node, const Image& img, const Material& mat, const Affine& toScreenIn, float alpha) {
     Color color = img.color;
     color.a *= alpha;
-    const Rect r = node.LocalRect();
+    const Rect r = _rect;
     int w = 0, h = 0;
     const Affine toScreen = SnapToPixels(toScreenIn, r, &w, &h);
     if (w < 1 || h < 1) return;
@@ -666,22 +805,25 @@ void Renderer::DrawHoleCover(const Node& node, const Image& img, const Material&
     const float rad = std::min(x1 - x0, y1 - y0) * _settings.holeCornerFraction;
     auto n = [](auto v) { return std::to_string(v); };
     // Outer rectangle and the rounded hole in one path: even-odd leaves the hole empty.
-    std::string d = "M0 0H" + n(tw) + "V" + n(th) + "H0Z";
-    d += "M" + Num(x0 + rad) + " " + n(y0) + "H" + Num(x1 - rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + n(x1) +
-         " " + Num(y0 + rad) + "V" + Num(y1 - rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + Num(x1 - rad) + " " +
-         n(y1) + "H" + Num(x0 + rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + n(x0) + " " + Num(y1 - rad) + "V" +
-         Num(y0 + rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + Num(x0 + rad) + " " + n(y0) + "Z";
-    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + n(tw) + "' height='" + n(th) + "' viewBox='0 0 " +
-                      n(tw) + " " + n(th) + "'><path fill='#fff' fill-rule='evenodd' d='" + d + "'/></svg>";
-    std::string key = "hole|" + n(tw) + "x" + n(th) + "|" + n(x0) + "," + n(y0) + "," + n(x1) + "," + n(y1);
-    if (SDL_Texture* tex = SvgTexture(key, svg, tw, th)) Emit(tex, toScreen, r, color, quad, indices);
+    auto svg = [&] {
+        std::string d = "M0 0H" + n(tw) + "V" + n(th) + "H0Z";
+        d += "M" + Num(x0 + rad) + " " + n(y0) + "H" + Num(x1 - rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + n(x1) +
+             " " + Num(y0 + rad) + "V" + Num(y1 - rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + Num(x1 - rad) +
+             " " + n(y1) + "H" + Num(x0 + rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + n(x0) + " " +
+             Num(y1 - rad) + "V" + Num(y0 + rad) + "A" + Num(rad) + " " + Num(rad) + " 0 0 1 " + Num(x0 + rad) + " " +
+             n(y0) + "Z";
+        return "<svg xmlns='http://www.w3.org/2000/svg' width='" + n(tw) + "' height='" + n(th) + "' viewBox='0 0 " +
+               n(tw) + " " + n(th) + "'><path fill='#fff' fill-rule='evenodd' d='" + d + "'/></svg>";
+    };
+    Key("hole|").Int(tw).Add('x').Int(th).Add('|').Int(x0).Add(',').Int(y0).Add(',').Int(x1).Add(',').Int(y1);
+    if (SDL_Texture* tex = SvgTexture(_key.text, svg, tw, th)) Emit(tex, toScreen, r, color, quad, indices);
 }
 
-void Renderer::DrawRawImage(const Node& node, const RawImage& img, const Affine& toScreenIn, float alpha) {
+void Renderer::DrawRawImage(const Node& /*node*/, const RawImage& img, const Affine& toScreenIn, float alpha) {
     Color color = img.color;
     color.a *= alpha;
     if (color.a <= 0 || img.texture.empty()) return;
-    const Rect r = node.LocalRect();
+    const Rect r = _rect;
     const Rect uv = img.uvRect;
     if (r.w <= 0 || r.h <= 0 || uv.w <= 0 || uv.h <= 0) return;
     int w = 0, h = 0;
@@ -764,7 +906,7 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     Color color = text.color;
     const float a = color.a * alpha;
     if (a <= 0) return;
-    const Rect r = node.LocalRect();
+    const Rect r = _rect;
     // Texts are laid out in pixels of the vertical scale they are shown at.
     const float s = ScaleY(toScreen);
     const int px = static_cast<int>(std::lround(text.fontSize * s));
@@ -778,10 +920,25 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     const bool tinted = style.outline == 0;
     Color opaque = tinted ? Color{1, 1, 1, 1} : color;
     opaque.a = 1;
-    std::string key = "text|" + std::to_string(px) + (text.bold ? "b" : "r") + std::to_string(style.outline) + "|" +
-                      ColorKey(opaque) + ColorKey(text.outlineColor) + "|" + std::to_string(text.wrap ? maxW : -maxW) +
-                      "x" + std::to_string(maxH) + "|" + std::to_string(static_cast<int>(lineAlign)) + "|" + text.text +
-                      "|" + std::to_string(request.minPixelSize) + SizeGroupKey(text);
+    const std::string& key = Key("text|")
+                                 .Int(px)
+                                 .Add(text.bold ? 'b' : 'r')
+                                 .Int(style.outline)
+                                 .Add('|')
+                                 .Rgba(opaque)
+                                 .Rgba(text.outlineColor)
+                                 .Add('|')
+                                 .Int(text.wrap ? maxW : -maxW)
+                                 .Add('x')
+                                 .Int(maxH)
+                                 .Add('|')
+                                 .Int(static_cast<int>(lineAlign))
+                                 .Add('|')
+                                 .Add(text.text)
+                                 .Add('|')
+                                 .Int(request.minPixelSize)
+                                 .Add(SizeGroupKey(text))
+                                 .text;
     if (text.meshModifier) {
         DrawBentText(node, text, toScreen, alpha, key);
         return;
@@ -801,9 +958,9 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     Emit(tex, m, block, color, quad, {0, 1, 2, 0, 2, 3});
 }
 
-void Renderer::DrawBentText(const Node& node, const Text& text, const Affine& toScreen, float alpha, const std::string& key) {
+void Renderer::DrawBentText(const Node& /*node*/, const Text& text, const Affine& toScreen, float alpha, const std::string& key) {
     const float s = ScaleY(toScreen);
-    const Rect r = node.LocalRect();
+    const Rect r = _rect;
     auto it = _bentTexts.find(key);
     if (it == _bentTexts.end()) {
         if (_bentTexts.size() > kMaxBentLayouts) _bentTexts.clear();
@@ -854,8 +1011,17 @@ void Renderer::DrawBentText(const Node& node, const Text& text, const Affine& to
     const std::vector<int> indices = {0, 1, 2, 0, 2, 3};
     for (std::size_t i = 0; i < bent.glyphs.size(); ++i) {
         const Glyph& g = bent.glyphs[i];
-        std::string gkey = "glyph|" + std::to_string(bent.pixelSize) + (bent.bold ? "b" : "r") +
-                           std::to_string(bent.outline) + "|" + ColorKey(opaque) + ColorKey(text.outlineColor) + "|" + g.ch;
+        // The layout's key is not needed past this point: the key buffer is reused.
+        const std::string& gkey = Key("glyph|")
+                                      .Int(bent.pixelSize)
+                                      .Add(bent.bold ? 'b' : 'r')
+                                      .Int(bent.outline)
+                                      .Add('|')
+                                      .Rgba(opaque)
+                                      .Rgba(text.outlineColor)
+                                      .Add('|')
+                                      .Add(g.ch)
+                                      .text;
         SDL_Texture* tex = Cached(gkey, nullptr, nullptr);
         if (!tex) {
             TextRasterizer::Style style;

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +17,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Color;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -45,6 +48,7 @@ public:
         int fromLayer = 0;   // commands shown from the kept picture of an unchanged background
         int rasterized = 0;  // textures made this frame (cache misses)
         double pixels = 0;   // area of the commands sent, in output pixels (overdraw included)
+        bool partial = false;  // only the part of the screen that changed was drawn again
         std::size_t cachedTextures = 0;
         std::size_t cachedBytes = 0;
     };
@@ -79,6 +83,7 @@ private:
         Vec2 uv;
     };
     struct Clip;
+    struct Box;
     // Glyph boxes of a text drawn character by character (block pixels, y down).
     struct Glyph {
         std::string ch;
@@ -109,15 +114,27 @@ private:
     };
 
     void Collect(const Scene& scene);
-    void Submit(const DrawList& list, std::size_t from, std::size_t to, const std::vector<char>* hidden = nullptr);
+    // Sends commands [from, to); with `area`, only what falls inside it, cut to it.
+    void Submit(const DrawList& list, std::size_t from, std::size_t to, const std::vector<char>* hidden = nullptr,
+                const SDL_Rect* area = nullptr);
+    static Box BoxOf(const DrawList& list, const Command& c);
+    // The pixels that differ between this frame's list and the one on screen, within
+    // *area; false when that is most of it (or cannot be told) and all is drawn.
+    bool Damage(SDL_Rect* area) const;
     // Marks in _hidden the commands in [from, to) wholly under a later large opaque
     // rectangle; returns how many.
     int HideCovered(const DrawList& list, std::size_t from, std::size_t to);
     // Index of the last command that covers the whole drawn area, or npos.
     std::size_t LastCover(const DrawList& list) const;
+    static bool SameCommand(const DrawList& a, const Command& x, const DrawList& b, const Command& y);
     static bool SameCommands(const DrawList& a, std::size_t an, const DrawList& b, std::size_t bn);
-    bool DrawLayer(std::size_t cover, Color background);
-    void DrawNode(const Node& node, float parentAlpha, const Clip& clip);
+    bool DrawLayer(std::size_t cover, Color background, const SDL_Rect& area);
+    // A drawn node's size, pivot and canvas transform, handed to its children.
+    struct Placement {
+        Vec2 size, pivot;
+        Affine world;
+    };
+    void DrawNode(const Node& node, float parentAlpha, const Clip& clip, const Placement* parent);
     void DrawImage(const Node& node, const Image& image, const Affine& toScreen, float alpha);
     void DrawHoleCover(const Node& node, const Image& image, const Material& material, const Affine& toScreen, float alpha);
     void DrawRawImage(const Node& node, const RawImage& image, const Affine& toScreen, float alpha);
@@ -128,7 +145,23 @@ private:
     SDL_Texture* SpriteTexture(const std::string& sprite, int w, int h);
     SDL_Texture* Cached(const std::string& key, int* w, int* h);
     SDL_Texture* Store(const std::string& key, SDL_Surface* surface, int* w, int* h);
-    SDL_Texture* SvgTexture(const std::string& key, const std::string& svg, int w, int h);
+    // Makes the picture from the text `svg` gives, on a cache miss only.
+    SDL_Texture* SvgTexture(const std::string& key, const std::function<std::string()>& svg, int w, int h);
+
+    // A cache key written into one kept buffer (no allocation once it has grown).
+    struct KeyText {
+        std::string text;
+        KeyText& Add(std::string_view part);
+        KeyText& Add(char c) {
+            text.push_back(c);
+            return *this;
+        }
+        KeyText& Int(long v);
+        KeyText& Hex(std::uint32_t v, int digits);
+        KeyText& Bits(float v);  // the exact value
+        KeyText& Rgba(Color c);  // as drawn: a byte a channel
+    };
+    KeyText& Key(std::string_view start);
 
     Command& NewCommand(SDL_Texture* texture, SDL_Color color);
     void Emit(SDL_Texture* texture, const Affine& toScreen, const Rect& rect, Color color,
@@ -150,11 +183,16 @@ private:
     std::vector<char> _hidden;  // this frame's commands left out, by index
     SDL_Texture* _layer = nullptr;
     int _layerW = 0, _layerH = 0;
+    SDL_Texture* _screen = nullptr;  // what the window shows, kept to redraw a part of it
+    int _screenW = 0, _screenH = 0;
+    std::vector<SDL_Vertex> _vertices;  // room for Submit's triangles
     bool _invalid = true;
     int _clipRect[4] = {0, 0, 0, 0};
     const Scene* _scene = nullptr;
     Affine _worldToScreen;  // canvas units to SDL pixels (y down)
+    Rect _rect;             // the local rectangle of the node being drawn
     std::unordered_map<std::string, BentText> _bentTexts;
+    KeyText _key;
 };
 
 // The pixel rectangle (origin bottom-left, y up) showing the whole canvas as large as

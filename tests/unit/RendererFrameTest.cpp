@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/Renderer.h"
@@ -174,6 +175,45 @@ TEST_F(RendererFrameTest, AStillBackgroundUnderAShadeIsKeptAsOnePicture) {
     ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
     EXPECT_EQ(renderer->LastFrame().fromLayer, 11);
     EXPECT_EQ(Pixels(), Reference(kBars));
+}
+
+TEST_F(RendererFrameTest, ASmallChangeRedrawsOnlyItsPartAndTheFrameStaysExact) {
+    FullScreen("Background", Color::Rgb(0x1c1450));
+    auto* card = Box("Card", 60, 200, 960, 1400, Color{1, 1, 1, 0.5f});
+    card->cornerRadius = 40;
+    auto* icon = Box("Icon", 200, 1650, 160, 160, Color::Rgb(0xffcc00));
+    icon->cornerRadius = 30;  // a picture drawn as triangles once it turns
+    auto* ball = Box("Ball", 500, 700, 120, 120, Color::Rgb(0x33ff33));
+    engine::Text* label = Label("Label", "49", Color::Rgb(0xffffff));
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_FALSE(renderer->LastFrame().partial);
+    const double full = renderer->LastFrame().pixels;
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool partial;
+    };
+    const Step steps[] = {
+        {"a picture turns", [&] { icon->GetNode()->rect.rotationZ = 9; }, true},
+        {"and turns and grows", [&] { icon->GetNode()->rect.rotationZ = -7, icon->GetNode()->rect.localScale = {1.1f, 1.1f, 1}; }, true},
+        {"a ball moves under a card", [&] { ball->GetNode()->rect.anchoredPosition += {37, -21}; }, true},
+        {"a number blinks", [&] { label->color = Color::Rgb(0xffd000); }, true},
+        {"two far apart at once", [&] { label->color = Color::Rgb(0x33aaff), icon->GetNode()->rect.rotationZ = 3; }, true},
+        {"the card fades", [&] { card->color.a = 0.8f; }, false},
+        {"the picture rests", [&] { icon->GetNode()->rect.rotationZ = 0, icon->GetNode()->rect.localScale = {1, 1, 1}; }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        scene.UpdateLayout();
+        ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+        EXPECT_EQ(renderer->LastFrame().partial, step.partial);
+        if (step.partial) {
+            EXPECT_LT(renderer->LastFrame().pixels, full / 2);
+        }
+        EXPECT_EQ(Pixels(), Reference(kBars));
+    }
 }
 
 }  // namespace
