@@ -4,16 +4,25 @@
 // - a frame under the rewards summary at the end of a game, against the same floor;
 // - the idle hub's CPU over 10 s of the real frame loop, against a bare loop presenting
 //   every frame with vsync.
+// - cold start to the first frame on screen, against a bare SDL window's first frame;
+// - peak memory after a minute of play, against a bare SDL loop of the same length;
+//   each of these two in a fresh child process, so that neither inherits the other's
+//   loaded drivers, caches or heap.
 // Needs a display: scripts/bench runs it on a virtual one. Without one every case is
 // skipped.
 #include <SDL.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -342,5 +351,177 @@ void BM_FloorIdleBareVsyncLoop(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(BM_FloorIdleBareVsyncLoop)->Unit(benchmark::kSecond)->Iterations(1);
+
+// ------------------------------------------------------------------ start and memory
+
+// Runs `measure` in a fresh child process and returns what it reports (negative when the
+// child failed).
+double InChild(const std::function<double()>& measure) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        double v = -1;
+        try {
+            v = measure();
+        } catch (...) {
+        }
+        if (write(fds[1], &v, sizeof v) != static_cast<ssize_t>(sizeof v)) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    double v = -1;
+    if (pid < 0 || read(fds[0], &v, sizeof v) != static_cast<ssize_t>(sizeof v)) v = -1;
+    close(fds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return v;
+}
+
+// The process's peak resident memory so far, in MB.
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
+
+std::string FreshDataDir(const char* what) {
+    const auto dir = std::filesystem::temp_directory_path() / ("bingo-bench-" + std::string(what) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// A new player's first start, as `bingo` does it: video up, the window, the game's
+// singletons, frames until the first one is on screen.
+double GameColdStartSeconds() {
+    ::setenv("BINGO_ASSETS_DIR", BINGO_SOURCE_DIR "/assets", 0);
+    ::setenv("BINGO_SOUNDS_DIR", BINGO_BINARY_DIR "/sounds", 0);
+    engine::Log::SetPrinting(false);
+    const std::string dataDir = FreshDataDir("start");
+    const auto t0 = Clock::now();
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    double seconds = -1;
+    {
+        engine::Window::Options wo;
+        wo.assetsDir = BINGO_SOURCE_DIR "/assets";
+        wo.height = kWindowHeight;
+        engine::Window window(wo);
+        bingo::GameApp::Setup setup;
+        setup.options.cliDataDir = dataDir;
+        setup.options.locale = "en";
+        setup.headless = false;
+        setup.window = &window;
+        bingo::GameApp app(setup);
+        app.Start();
+        engine::RealFramePacer pacer;
+        while (window.Presents() == 0 && window.PumpEvents(app.Input())) app.Frame(pacer.NextFrameDelta(*app.Context().time));
+        seconds = Seconds(Clock::now() - t0);
+    }
+    SDL_Quit();
+    std::filesystem::remove_all(dataDir);
+    return seconds;
+}
+
+double BareColdStartSeconds() {
+    const auto t0 = Clock::now();
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {}
+    SDL_SetRenderDrawColor(sdl, 20, 16, 60, 255);
+    SDL_RenderClear(sdl);
+    SDL_RenderPresent(sdl);
+    const double seconds = Seconds(Clock::now() - t0);
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return seconds;
+}
+
+double g_coldStart = 0;
+
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    for (auto _ : state) g_coldStart = InChild(GameColdStartSeconds);
+    state.counters["ms"] = 1000 * g_coldStart;
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FloorColdStartBareWindow(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    double seconds = 0;
+    for (auto _ : state) seconds = InChild(BareColdStartSeconds);
+    state.counters["ms"] = 1000 * seconds;
+    state.counters["start_ratio_to_floor"] = seconds > 0 && g_coldStart > 0 ? g_coldStart / seconds : 0;
+}
+BENCHMARK(BM_FloorColdStartBareWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int kMinuteOfFrames = 60 * 60;
+
+// A returning player's minute: the hub, a four-card game played with quick taps, the
+// pop-ups answered, every frame drawn (game time, as fast as the machine goes).
+double GameMinutePeakMegabytes() {
+    engine::Log::SetPrinting(false);
+    double peak = -1;
+    {
+        WindowGame game(false, true);
+        game.StartGame();
+        for (int i = 0; i < kMinuteOfFrames; ++i) {
+            if (i % 10 == 0) game.Play();
+            if (!game.IsPlaying() && i % 600 == 599) game.StartGame();
+            game.Frame();
+        }
+        peak = PeakMegabytes();
+    }
+    return peak;
+}
+
+double BareMinutePeakMegabytes() {
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight, 0);
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(white, nullptr, 0xffffffffu);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, white);
+    SDL_FreeSurface(white);
+    for (int i = 0; i < kMinuteOfFrames; ++i) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {}
+        SDL_SetRenderDrawColor(sdl, 20, 16, 60, 255);
+        SDL_RenderClear(sdl);
+        const SDL_FRect dst{static_cast<float>(i % 400), 100, 64, 64};
+        SDL_RenderCopyF(sdl, tex, nullptr, &dst);
+        SDL_RenderPresent(sdl);
+    }
+    const double peak = PeakMegabytes();
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return peak;
+}
+
+double g_gamePeak = 0;
+
+void BM_PeakMemoryAfterAMinute(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    for (auto _ : state) g_gamePeak = InChild(GameMinutePeakMegabytes);
+    state.counters["peak_mb"] = g_gamePeak;
+}
+BENCHMARK(BM_PeakMemoryAfterAMinute)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_FloorPeakMemoryBareLoop(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    double peak = 0;
+    for (auto _ : state) peak = InChild(BareMinutePeakMegabytes);
+    state.counters["peak_mb"] = peak;
+    state.counters["memory_ratio_to_floor"] = peak > 0 && g_gamePeak > 0 ? g_gamePeak / peak : 0;
+}
+BENCHMARK(BM_FloorPeakMemoryBareLoop)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Animation clips on a node, switched by bool parameters.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,11 +49,17 @@ public:
 private:
     void EvaluateTransitions();
     const Clip* FindClip(const std::string& name) const;
+    const Clip* CurrentClip() const;  // the state's clip, or null
     void Sample();
     std::map<std::string, bool> _params;
     std::string _state;
     float _time = 0;
     bool _ended = false;
+    bool _settled = false;  // no transition fired since the parameters and state last changed
+    std::size_t _settledTransitions = 0;
+    mutable bool _clipKnown = false;  // _clipIndex is the state's clip in clips as they were
+    mutable std::size_t _clipIndex = 0, _clipCount = 0;
+    mutable const Clip* _clipList = nullptr;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Scene nodes: a named tree of rectangles laid out like a phone UI (anchors, pivot,
 // size), each carrying components that draw, react or run game code.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,7 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _live = false;  // OnEnable delivered and not yet matched by OnDisable
+    signed char _idleEachFrame = -1;  // the frame loop's answer for its kind, once asked
 };
 
 // Rectangle placement, as on a phone UI canvas: y grows upwards; anchors are
@@ -173,6 +175,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
     // The layout kinds of its components (LayoutKindOf bits), for the layout pass.
     unsigned char LayoutKinds() const { return _layoutKinds; }
+    // Grows with every change to any tree's nodes, their order, activity or components.
+    static std::uint64_t TreeVersion();
     void AttachComponent(std::unique_ptr<Component> c);
 
     // Free-form tag ("MainCanvas" and the like).

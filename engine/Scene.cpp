@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace engine {
 
@@ -44,9 +45,20 @@ void Node::RemoveFreedListener(int id) {
 
 // ------------------------------------------------------------------ node: hierarchy
 
+namespace {
+// Counts every change to which nodes are in a tree, their order, whether they are active
+// or destroyed and which components they have: lists built from a tree stay good while
+// it has not moved.
+std::uint64_t g_treeVersion = 1;
+void TreeChanged() { ++g_treeVersion; }
+}  // namespace
+
+std::uint64_t Node::TreeVersion() { return g_treeVersion; }
+
 Node::Node(std::string name) : _name(std::move(name)) {}
 
 Node::~Node() {
+    TreeChanged();
     // Children go first (deepest first), then this node's components.
     _children.clear();
     // By index: a listener may remove itself (its owner going away) while being told.
@@ -81,12 +93,14 @@ void Node::SetSiblingIndex(int index) {
     int from = SiblingIndex();
     int to = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
     if (from == to) return;
+    TreeChanged();
     auto self = std::move(sib[static_cast<size_t>(from)]);
     sib.erase(sib.begin() + from);
     sib.insert(sib.begin() + to, std::move(self));
 }
 
 Node* Node::AddChild(std::string name) {
+    TreeChanged();
     auto child = std::make_unique<Node>(std::move(name));
     child->_parent = this;
     Node* raw = child.get();
@@ -104,6 +118,7 @@ void Node::SetParent(Node* newParent) {
         return;
     }
     const bool wasActive = ActiveInHierarchy();
+    TreeChanged();
     auto& sib = _parent->_children;
     auto it = std::find_if(sib.begin(), sib.end(), [this](const std::unique_ptr<Node>& p) { return p.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
@@ -185,6 +200,7 @@ bool Node::ActiveInHierarchy() const {
 void Node::SetActive(bool active) {
     if (_activeSelf == active) return;
     const bool was = ActiveInHierarchy();
+    TreeChanged();
     _activeSelf = active;
     if (ActiveInHierarchy() != was) Deliver(this, !was);
 }
@@ -228,6 +244,7 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
     if (!c) throw std::invalid_argument("Node::AttachComponent: null component on '" + _name + "'");
     if (c->_node) throw std::invalid_argument("Node::AttachComponent: component already attached");
     c->_node = this;
+    TreeChanged();
     Component* raw = c.get();
     _layoutKinds |= LayoutKindOf(raw);
     _components.push_back(std::move(c));
@@ -258,6 +275,7 @@ Node* Node::Clone(Node* parent) const {
     copy->CloneComponents(*this, map);
     Node* raw = copy.get();
     copy->_parent = parent;
+    TreeChanged();
     parent->_children.push_back(std::move(copy));
     if (raw->ActiveInHierarchy()) Deliver(raw, true);
     return raw;
@@ -303,6 +321,7 @@ void Node::CallOnDestroy() {
 void Node::Destroy() {
     if (_destroyed) return;
     const bool wasActive = ActiveInHierarchy();
+    TreeChanged();
     _destroyed = true;
     if (wasActive) {
         // Deliver OnDisable as if the node had been switched off.
@@ -335,6 +354,7 @@ void Node::ReapDestroyed() {
     std::vector<std::unique_ptr<Node>> dead;
     for (auto it = ch.begin(); it != ch.end();) {
         if ((*it)->_destroyed) {
+            TreeChanged();
             dead.push_back(std::move(*it));
             it = ch.erase(it);
         } else {
@@ -366,6 +386,9 @@ void Node::SetSize(Vec2 size) {
 }
 
 Vec2 Node::Size() const {
+    // Anchors that meet on both axes take nothing from the parent's size (the same sum
+    // with a zero span), so the walk up to the canvas is left out.
+    if (rect.anchorMax == rect.anchorMin) return rect.sizeDelta + Vec2{0, 0};
     Rect p = ParentRect(*this);
     return rect.sizeDelta + p.Size() * (rect.anchorMax - rect.anchorMin);
 }
@@ -480,38 +503,68 @@ Scene::~Scene() {
 }
 
 namespace {
-void CollectBehaviours(Node& n, std::vector<std::pair<Node*, Component*>>& out) {
-    if (!n.ActiveSelf() || n.IsDestroyed()) return;
-    for (auto& c : n.Components()) out.emplace_back(&n, c.get());
-    for (auto& ch : n.Children()) CollectBehaviours(*ch, out);
+// Whether a component is exactly one of the engine's kinds that has nothing to do in the
+// frame loop (no Start, Update, OnEnable or OnDisable): the many pictures, texts and
+// buttons of a screen are then not visited every frame. A kind made from one of these
+// is a different type and is visited as usual.
+bool IdleKind(const Component& c) {
+    const std::type_info& t = typeid(c);
+    return t == typeid(Image) || t == typeid(Text) || t == typeid(Button) || t == typeid(RawImage) ||
+           t == typeid(CanvasGroup) || t == typeid(RectMask) || t == typeid(Material) ||
+           t == typeid(HorizontalLayoutGroup) || t == typeid(VerticalLayoutGroup) || t == typeid(GridLayoutGroup) ||
+           t == typeid(ContentSizeFitter) || t == typeid(AspectRatioFitter);
 }
+
 }  // namespace
+
+void Scene::CollectBehaviours(Node& n) {
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
+    for (auto& c : n.Components()) {
+        if (c->_idleEachFrame < 0) c->_idleEachFrame = IdleKind(*c) ? 1 : 0;
+        if (c->_idleEachFrame) continue;
+        _behaviours.emplace_back(&n, c.get());
+        if (!c->_started) _unstarted.emplace_back(&n, c.get());
+    }
+    for (auto& ch : n.Children()) CollectBehaviours(*ch);
+}
 
 void Scene::UpdateBehaviours() {
     _canvas->rect.sizeDelta = viewport.canvasSize;
-    // The list keeps its room from frame to frame.
+    // The list of every active node's components is made again only when the tree moved
+    // since it was made; it keeps its room from frame to frame.
     std::vector<std::pair<Node*, Component*>>& list = _behaviours;
-    list.clear();
-    CollectBehaviours(*_canvas, list);
+    if (_behavioursVersion != Node::TreeVersion()) {
+        list.clear();
+        _unstarted.clear();
+        CollectBehaviours(*_canvas);
+        _behavioursVersion = Node::TreeVersion();
+    }
+    const std::uint64_t listed = _behavioursVersion;
     // Nodes destroyed during the loop stay in memory until ReapDestroyed, so the pointers
-    // in the snapshot remain valid; each step re-checks that the component still runs.
+    // in the snapshot remain valid; each step re-checks that the component still runs
+    // (every listed node is active while the tree has not moved since the list was made).
     // `enabled` is a plain field: a component switched on or off since the last frame gets
     // its OnEnable or OnDisable here.
-    auto runs = [](Node* n, Component* c) {
-        if (!n->ActiveInHierarchy() || !c->_awoken) return false;
+    auto active = [listed](Node* n) { return Node::TreeVersion() == listed || n->ActiveInHierarchy(); };
+    auto runs = [&active](Node* n, Component* c) {
+        if (!c->_awoken || !active(n)) return false;
         if (c->enabled != c->_live) {
             c->_live = c->enabled;
             if (c->_live) c->OnEnable();
             else c->OnDisable();
         }
-        return c->enabled && c->_live && n->ActiveInHierarchy();
+        return c->enabled && c->_live && active(n);
     };
-    for (auto& [n, c] : list) {
+    // Starts first, for those not started when the list was made (the rest have been).
+    bool waiting = false;
+    for (auto& [n, c] : _unstarted) {
         if (!c->_started && runs(n, c)) {
             c->_started = true;
             c->Start();
         }
+        waiting = waiting || !c->_started;
     }
+    if (!waiting) _unstarted.clear();
     for (auto& [n, c] : list)
         if (c->_started && runs(n, c)) c->Update();
 }

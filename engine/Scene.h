@@ -2,6 +2,7 @@
 // header, include that when a file needs only it), and the scene that owns the canvas,
 // runs behaviours and layout, and maps canvas units to screen pixels.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -44,7 +45,12 @@ private:
     friend class Node;
     std::unique_ptr<Node> _canvas;
     bool _hasDestroyed = false;  // some node waits for ReapDestroyed
-    std::vector<std::pair<Node*, Component*>> _behaviours;  // this frame's, kept for its room
+    void CollectBehaviours(Node& n);
+    std::vector<std::pair<Node*, Component*>> _behaviours;  // kept while the tree stays as it was
+    std::vector<std::pair<Node*, Component*>> _unstarted;   // those of them not started yet
+    std::uint64_t _behavioursVersion = 0;
+    std::vector<Node*> _layoutNodes;  // active nodes with a layout component, parents first
+    std::uint64_t _layoutVersion = 0;
 };
 
 // Camera point conversions through the canvas viewport.

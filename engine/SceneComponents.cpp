@@ -378,7 +378,24 @@ const Animator::Clip* Animator::FindClip(const std::string& name) const {
     return nullptr;
 }
 
-void Animator::SetBool(const std::string& name, bool value) { _params[name] = value; }
+const Animator::Clip* Animator::CurrentClip() const {
+    // The state's clip is remembered until the state changes or the list of clips moves.
+    if (_clipKnown && _clipList == clips.data() && _clipCount == clips.size())
+        return _clipIndex < clips.size() ? &clips[_clipIndex] : nullptr;
+    const Clip* c = FindClip(_state);
+    _clipIndex = c ? static_cast<std::size_t>(c - clips.data()) : clips.size();
+    _clipList = clips.data();
+    _clipCount = clips.size();
+    _clipKnown = true;
+    return c;
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    auto [it, added] = _params.try_emplace(name, value);
+    if (!added && it->second == value) return;
+    it->second = value;
+    _settled = false;
+}
 
 bool Animator::GetBool(const std::string& name) const {
     auto it = _params.find(name);
@@ -398,11 +415,13 @@ void Animator::Play(const std::string& clipName) {
     _state = clipName;
     _time = 0;
     _ended = false;
+    _settled = false;
+    _clipKnown = false;
     Sample();
 }
 
 void Animator::Sample() {
-    const Clip* c = FindClip(_state);
+    const Clip* c = CurrentClip();
     if (!c || !c->sample || !GetNode()) return;
     float t = _time;
     if (c->loop && c->length > 0) t = std::fmod(t, c->length);
@@ -415,6 +434,8 @@ void Animator::OnEnable() {
 }
 
 void Animator::EvaluateTransitions() {
+    // Nothing can fire until a parameter or the state changes (or transitions are added).
+    if (_settled && _settledTransitions == transitions.size()) return;
     for (const auto& t : transitions) {
         if (!t.from.empty() && t.from != _state) continue;
         if (t.from.empty() && t.to == _state) continue;
@@ -422,6 +443,8 @@ void Animator::EvaluateTransitions() {
         Play(t.to);
         return;
     }
+    _settled = true;
+    _settledTransitions = transitions.size();
 }
 
 void Animator::Update() { Advance(FrameDelta(useUnscaledTime)); }
@@ -432,7 +455,7 @@ void Animator::Advance(float dt) {
         Play(clips.front().name);
     }
     EvaluateTransitions();
-    const Clip* c = FindClip(_state);
+    const Clip* c = CurrentClip();
     if (!c) return;
     if (_ended) return;
     _time += std::max(dt, 0.f);

@@ -217,8 +217,8 @@ Vec2 GridLayoutGroup::PreferredSize() const {
 namespace {
 enum LayoutKind : unsigned char { kAspectFitter = 1, kSizeFitter = 2, kGroup = 4 };
 
-void LayoutNode(Node& n) {
-    if (!n.ActiveSelf() || n.IsDestroyed()) return;
+// The node's own fitters and group, before its children are laid out.
+void LayoutOne(Node& n) {
     if (n.LayoutKinds() & kAspectFitter) {
         for (const auto& c : n.Components()) {
             if (!c->enabled) continue;
@@ -236,7 +236,19 @@ void LayoutNode(Node& n) {
     if (n.LayoutKinds() & kGroup) {
         if (auto* g = n.GetComponent<LayoutGroup>(); g && g->enabled) g->Rebuild();
     }
+}
+
+void LayoutNode(Node& n) {
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
+    LayoutOne(n);
     for (const auto& ch : n.Children()) LayoutNode(*ch);
+}
+
+// The active nodes that have a layout component, in the order the pass visits them.
+void CollectLayoutNodes(Node& n, std::vector<Node*>& out) {
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
+    if (n.LayoutKinds()) out.push_back(&n);
+    for (const auto& ch : n.Children()) CollectLayoutNodes(*ch, out);
 }
 }  // namespace
 
@@ -249,7 +261,14 @@ unsigned char LayoutKindOf(const Component* c) {
 
 void Scene::UpdateLayout() {
     _canvas->rect.sizeDelta = viewport.canvasSize;
-    LayoutNode(*_canvas);
+    // Laying out moves rectangles only, never the tree: the nodes to visit are listed
+    // again only when the tree moved.
+    if (_layoutVersion != Node::TreeVersion()) {
+        _layoutNodes.clear();
+        CollectLayoutNodes(*_canvas, _layoutNodes);
+        _layoutVersion = Node::TreeVersion();
+    }
+    for (Node* n : _layoutNodes) LayoutOne(*n);
 }
 
 void ForceRebuildLayoutImmediate(Node* root) {
