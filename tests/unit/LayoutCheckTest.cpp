@@ -582,10 +582,7 @@ struct KnownFinding {
     const char* key;  // "kind: Panel/path" as reported
     const char* reason;
 };
-const KnownFinding kKnownOpen[] = {
-    {"", "texts run together: Game/BallsTray/BallsRoot/Ball/Number",
-     "the newest ball's column letter, new on the game screen, touches its number; the ball's layout is being "
-     "reworked with the game screen"},
+const std::vector<KnownFinding> kKnownOpen = {
 };
 
 class LayoutCheck : public ::testing::TestWithParam<const char*> {
