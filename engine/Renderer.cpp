@@ -306,14 +306,17 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
         _screenW = outW, _screenH = outH;
         _invalid = true;
     }
-    if (_screen && SDL_SetRenderTarget(_target, _screen) != 0) {
-        SDL_DestroyTexture(_screen);
-        _screen = nullptr;
-        _invalid = true;
-    }
     SDL_Rect area{0, 0, outW, outH};
-    const bool partial = !_invalid && _screen && Damage(&area);
-    _stats.partial = partial;
+    const bool small = !_invalid && Damage(&area);
+    const bool partial = small && _screenCurrent;
+    // A frame that changes most of the screen after another such frame (a moving game) is
+    // drawn straight to the window: copying the kept picture would only add to it. Any
+    // other goes through the kept picture, so that small changes after it draw little.
+    const bool direct = !small && _lastLarge;
+    _lastLarge = !small;
+    _screenCurrent = !direct && _screen && SDL_SetRenderTarget(_target, _screen) == 0;
+    _stats.partial = partial && _screenCurrent;
+    if (!_stats.partial) area = {0, 0, outW, outH};
     _invalid = false;
 
     std::size_t from = 0;
@@ -332,7 +335,7 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
     if (!drawn) {
         SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
-        if (partial) {
+        if (_stats.partial) {
             SDL_RenderSetClipRect(_target, &area);
             SDL_RenderFillRect(_target, &area);
         } else {
@@ -341,9 +344,9 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
         }
     }
     _stats.culled += HideCovered(_list, from, n);
-    Submit(_list, from, n, &_hidden, partial ? &area : nullptr);
+    Submit(_list, from, n, &_hidden, _stats.partial ? &area : nullptr);
     SDL_RenderSetClipRect(_target, nullptr);
-    if (_screen) {
+    if (_screenCurrent) {
         SDL_SetRenderTarget(_target, nullptr);
         SDL_RenderSetClipRect(_target, nullptr);
         SDL_SetTextureBlendMode(_screen, SDL_BLENDMODE_NONE);
@@ -452,12 +455,13 @@ bool Renderer::DrawLayer(std::size_t cover, Color background, const SDL_Rect& ar
             if (!_layer) return false;
         }
         if (SDL_SetRenderTarget(_target, _layer) != 0) return false;
+        SDL_Texture* back = _screenCurrent ? _screen : nullptr;
         SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
         SDL_RenderSetClipRect(_target, nullptr);
         SDL_RenderClear(_target);
         Submit(_list, 0, cover);
-        SDL_SetRenderTarget(_target, _screen);
+        SDL_SetRenderTarget(_target, back);
         _layerList = _list;
         _layerCommands = cover;
     }

@@ -185,6 +185,8 @@ private:
     int _layerW = 0, _layerH = 0;
     SDL_Texture* _screen = nullptr;  // what the window shows, kept to redraw a part of it
     int _screenW = 0, _screenH = 0;
+    bool _screenCurrent = false;     // _screen holds the frame on screen
+    bool _lastLarge = false;         // the last frame drawn changed most of the screen
     std::vector<SDL_Vertex> _vertices;  // room for Submit's triangles
     bool _invalid = true;
     int _clipRect[4] = {0, 0, 0, 0};

@@ -202,6 +202,12 @@ TEST_F(RendererFrameTest, ASmallChangeRedrawsOnlyItsPartAndTheFrameStaysExact) {
         {"two far apart at once", [&] { label->color = Color::Rgb(0x33aaff), icon->GetNode()->rect.rotationZ = 3; }, true},
         {"the card fades", [&] { card->color.a = 0.8f; }, false},
         {"the picture rests", [&] { icon->GetNode()->rect.rotationZ = 0, icon->GetNode()->rect.localScale = {1, 1, 1}; }, true},
+        // Two large changes in a row: the second is drawn straight to the output, so the
+        // next small one draws in full once before small changes are drawn alone again.
+        {"the card fades more", [&] { card->color.a = 0.6f; }, false},
+        {"and more", [&] { card->color.a = 0.3f; }, false},
+        {"the ball moves back", [&] { ball->GetNode()->rect.anchoredPosition += {-37, 21}; }, false},
+        {"the number blinks back", [&] { label->color = Color::Rgb(0xffffff); }, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
