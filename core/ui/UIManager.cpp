@@ -237,6 +237,10 @@ bool UIManager::CloseTopPopup() {
     if (!top) return false;
     engine::Button* close = top->FindCloseButton();
     if (!close || !close->GetNode()->ActiveInHierarchy() || !close->IsInteractable()) return false;
+    // A close button still waiting to fade in is not pressed: the player cannot see it yet,
+    // and closing some offers gives their reward up.
+    if (const auto* image = close->GetNode()->GetComponent<engine::Image>(); image && image->color.a <= 0.01f)
+        return false;
     close->Click();
     return true;
 }

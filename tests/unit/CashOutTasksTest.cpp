@@ -135,9 +135,13 @@ TEST_F(CashOutTasksTest, AClaimPaysOnceWhateverTheTapsAndTheAds) {
         EXPECT_EQ(game->GameData.Cash, 250);
         EXPECT_FALSE(ui->IsPanelShowing(UIPanelID::DoubleReward));
 
-        // Later claims go through an interstitial, whatever the network does with it.
+        // Later claims go through an interstitial, whatever the network does with it. A back
+        // press before the offer's close button has faded in leaves the offer up.
         ASSERT_TRUE(Tap("CashOutTasks/Task1/GiftButton"));
-        Seconds(2.5);
+        Seconds(0.5);
+        input.Back();
+        Seconds(2);
+        ASSERT_TRUE(ui->IsPanelShowing(UIPanelID::DoubleReward));
         ASSERT_TRUE(Tap("DoubleReward/ClaimButton"));
         Tap("DoubleReward/ClaimButton");
         Seconds(15);
