@@ -16,10 +16,10 @@ constexpr float kNumberShare = 0.36f;  // font size, of the ball's side (fits th
 constexpr float kInnerShare = 0.6f;    // the white disc the text sits in, of the ball's side
 // The newest ball shows its letter small at the top of the disc and the number below it,
 // so "G-50" reads at a glance without running over the disc's edge.
-constexpr float kLetterShare = 0.24f;    // the letter's font size, of the ball's side
-constexpr float kLetterRise = 0.15f;     // the letter's centre above the disc's, of the side
+constexpr float kLetterShare = 0.22f;    // the letter's font size, of the ball's side
+constexpr float kLetterRise = 0.17f;     // the letter's centre above the disc's, of the side
 constexpr float kCalledShare = 0.3f;     // the number's font size under the letter
-constexpr float kCalledDrop = 0.1f;      // the number's centre below the disc's, of the side
+constexpr float kCalledDrop = 0.12f;     // the number's centre below the disc's, of the side
 }  // namespace
 
 BingoBall* BingoBall::Template(Node* parent, float size, float newestSize) {
