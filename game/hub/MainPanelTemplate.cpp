@@ -1,11 +1,10 @@
 // The hub's look: the node tree of the home screen, built in code. Nodes a scenario or a
 // test reaches are named after the panel's fields ("Main/PlayButton").
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/utils/DesignFile.h"
 #include "core/GameConfiguration.h"
 #include "core/ui/Palette.h"
 #include "core/ui/PanelKit.h"
@@ -95,20 +94,7 @@ engine::Button* MakeButton(Node* node, engine::Image* face) {
     return node->AddComponent<engine::Button>();
 }
 
-MainPanel::DesignData ReadDesign() {
-    MainPanel::DesignData design;
-    const std::string path = engine::Ctx().assetsDir + "/" + kDesignFile;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!in || !engine::json::Read(text.str(), design, &error)) {
-        engine::Log::Error("Hub design data not readable (" + path + "): " + (error.empty() ? "no file" : error) +
-                           "; using the built-in values");
-        return MainPanel::DesignData{};
-    }
-    return design;
-}
+MainPanel::DesignData ReadDesign() { return ReadDesignFile<MainPanel::DesignData>(kDesignFile, "Hub"); }
 
 // A balance plate: a pill with its icon hanging over the left end and a big number.
 struct Plate {

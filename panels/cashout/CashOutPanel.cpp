@@ -1,9 +1,8 @@
 #include "panels/cashout/CashOutPanel.h"
 
 #include <exception>
-#include <fstream>
-#include <sstream>
 
+#include "core/utils/DesignFile.h"
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
 #include "core/GameManager.h"
@@ -47,20 +46,7 @@ constexpr Vec2 kCardsSize{980, 1170};
 constexpr Vec2 kCardCell{470, 330};
 constexpr float kCardSpacing = 30;
 
-CashOutDesign ReadDesign() {
-    CashOutDesign design;
-    const std::string path = engine::Ctx().assetsDir + "/" + kDesignFile;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!in || !engine::json::Read(text.str(), design, &error)) {
-        engine::Log::Error("Cash-out design data not readable (" + path + "): " + (error.empty() ? "no file" : error) +
-                           "; the screen has no cards");
-        return CashOutDesign{};
-    }
-    return design;
-}
+CashOutDesign ReadDesign() { return ReadDesignFile<CashOutDesign>(kDesignFile, "Cash-out"); }
 
 std::string Localized(const std::string& key) { return engine::Ctx().localization->Get(key); }
 

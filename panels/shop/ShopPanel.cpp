@@ -1,10 +1,9 @@
 #include "panels/shop/ShopPanel.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "core/utils/DesignFile.h"
 #include "core/AudioManagerExtensions.h"
 #include "core/ui/PanelKit.h"
 #include "core/ui/Palette.h"
@@ -119,20 +118,7 @@ ShopThemeItem* AddTheme(Node* root, int index, int count, int themeId) {
 
 }  // namespace
 
-ShopPanel::DesignData ShopPanel::ReadDesign() {
-    const std::string path = engine::Ctx().assetsDir + "/" + kDesignFile;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    DesignData design;
-    std::string error;
-    if (!in || !engine::json::Read(text.str(), design, &error)) {
-        engine::Log::Error("Shop design data not readable (" + path + "): " + (error.empty() ? "no file" : error) +
-                           "; using the built-in offers");
-        return DesignData{};
-    }
-    return design;
-}
+ShopPanel::DesignData ShopPanel::ReadDesign() { return ReadDesignFile<DesignData>(kDesignFile, "Shop"); }
 
 UIBasePanel* ShopPanel::Template(Node* root) {
     const DesignData design = ReadDesign();
