@@ -101,6 +101,22 @@ public:
         return done();
     }
 
+    // Plays the first card as a player who taps `numbers` (and only those) as each is
+    // drawn, until `balls` balls are shown; false when that took over `maxSeconds`.
+    bool TapAsDrawnUntil(const std::vector<int>& numbers, size_t balls, double maxSeconds) {
+        Panel* panel = GamePanel();
+        size_t seen = 0;
+        return RunUntil(
+            [&] {
+                for (; seen < panel->ShownBalls().size(); ++seen) {
+                    const int n = panel->ShownBalls()[seen];
+                    if (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) TapNumber(0, n);
+                }
+                return seen == balls;
+            },
+            maxSeconds);
+    }
+
     bingo::BingoCell* Cell(int ticket, int x, int y) const { return GamePanel()->GetBingoCell(ticket, x, y); }
     // A tap on a cell, as the finger gives it.
     void Tap(bingo::BingoCell* cell) { cell->GetNode()->GetComponent<engine::Button>()->Click(); }

@@ -141,17 +141,7 @@ TEST_F(BingoGameTest, TheTutorialCallsItsFirstBallThenWaitsForTheGuidedTapThenDr
 TEST_F(BingoGameTest, OneTapCompletingARowAndTheAntiDiagonalCountsTwoBingos) {
     Panel* panel = StartGame(TicketsCountMode::One);  // the tutorial card, played without the guide
     ui->SendMessage(UIPanelID::Main, UIPanelID::Game, {false});
-    const std::vector<int> tapWhenDrawn = {52, 16, 67, 69, 37, 21, 50};
-    size_t seen = 0;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            for (; seen < panel->ShownBalls().size(); ++seen) {
-                const int n = panel->ShownBalls()[seen];
-                if (std::find(tapWhenDrawn.begin(), tapWhenDrawn.end(), n) != tapWhenDrawn.end()) TapNumber(0, n);
-            }
-            return seen == 9;
-        },
-        60));
+    ASSERT_TRUE(TapAsDrawnUntil({52, 16, 67, 69, 37, 21, 50}, 9, 60));
     EXPECT_EQ(panel->BingoCounts()[0], 0);
     EXPECT_EQ(Opened(UIPanelID::LuckyWheel), 0);
 
@@ -327,17 +317,7 @@ TEST_F(BingoGameTest, ABingoWhileTheWheelClosesIsAnsweredByTheNextWheel) {
     Panel* panel = StartGame(TicketsCountMode::One);  // the tutorial card, played without the guide
     ui->SendMessage(UIPanelID::Main, UIPanelID::Game, {false});
     // The corners first (67, 69, 8, then 9); 52 and 16 wait, then finish the anti-diagonal.
-    const std::vector<int> tapWhenDrawn = {67, 69, 8};
-    size_t seen = 0;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            for (; seen < panel->ShownBalls().size(); ++seen) {
-                const int n = panel->ShownBalls()[seen];
-                if (std::find(tapWhenDrawn.begin(), tapWhenDrawn.end(), n) != tapWhenDrawn.end()) TapNumber(0, n);
-            }
-            return seen == 6;
-        },
-        40));
+    ASSERT_TRUE(TapAsDrawnUntil({67, 69, 8}, 6, 40));
     TapNumber(0, 9);
     ASSERT_EQ(panel->BingoCounts()[0], 1);
     ASSERT_TRUE(RunUntil([this] { return Showing(UIPanelID::LuckyWheel); }, 2));
@@ -443,16 +423,7 @@ TEST(BingoGameFeedback, ABingoHighlightsExactlyItsPatternBeforeItsLocksLand) {
         } t;
         bingo::BingoGamePanel* panel = t.StartGame(TicketsCountMode::One);  // the tutorial card, without the guide
         t.ui->SendMessage(UIPanelID::Main, UIPanelID::Game, {false});
-        size_t seen = 0;
-        ASSERT_TRUE(t.RunUntil(
-            [&] {
-                for (; seen < panel->ShownBalls().size(); ++seen) {
-                    const int n = panel->ShownBalls()[seen];
-                    if (std::find(c.tapFirst.begin(), c.tapFirst.end(), n) != c.tapFirst.end()) t.TapNumber(0, n);
-                }
-                return seen == 9;
-            },
-            60));
+        ASSERT_TRUE(t.TapAsDrawnUntil(c.tapFirst, 9, 60));
         ASSERT_EQ(panel->BingoCounts()[0], 0);
         EXPECT_EQ(panel->ConfettiCount(), 0);
 
