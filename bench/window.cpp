@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "bench/QuickPlayer.h"
 #include "core/GameManager.h"
 #include "core/ui/UIBasePanel.h"
 #include "core/ui/UIManager.h"
@@ -75,12 +76,8 @@ Measured g_game, g_summary;
 class WindowGame {
 public:
     explicit WindowGame(bool vsync, bool virtualTime) {
-        ::setenv("BINGO_ASSETS_DIR", BINGO_SOURCE_DIR "/assets", 0);
-        ::setenv("BINGO_SOUNDS_DIR", BINGO_BINARY_DIR "/sounds", 0);
+        bench::UseBuildData();
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
-        _dataDir = std::filesystem::temp_directory_path() / ("bingo-bench-window-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_dataDir);
-        std::filesystem::create_directories(_dataDir);
         engine::Window::Options wo;
         wo.assetsDir = BINGO_SOURCE_DIR "/assets";
         wo.vsync = vsync;
@@ -89,10 +86,7 @@ public:
         // A player past the first-run guide: one app run to make the record, then the one measured.
         Open(true);
         for (int i = 0; i < 60 * 6; ++i) Frame();
-        bingo::GameData& data = bingo::GameManager::Instance->GameData;
-        data.GuideStep = bingo::GuideStep::Completed;
-        data.IsGuideExtraReward = false;
-        data.IsTermsOuUseAccepted = true;
+        bench::SkipFirstRun();
         bingo::GameManager::Instance->SaveGameData();
         _app.reset();
         Open(virtualTime);
@@ -101,7 +95,6 @@ public:
     ~WindowGame() {
         _app.reset();
         _window.reset();
-        std::filesystem::remove_all(_dataDir);
         SDL_Quit();
     }
 
@@ -111,61 +104,21 @@ public:
     engine::Window& Window() { return *_window; }
     bingo::GameApp& App() { return *_app; }
 
-    void StartGame() {
-        bingo::GameManager& game = *bingo::GameManager::Instance;
-        game.GameData.BingoTickets = 100;
-        game.PlayGame(bingo::TicketsCountMode::Four);
-        for (int i = 0; i < 60 * 6 && !IsPlaying(); ++i) Frame();
-    }
-    bool IsPlaying() const {
-        const auto* panel = Panel();
-        return panel && panel->GameState() == bingo::BingoGameState::Playing;
-    }
+    void StartGame() { bench::StartFourCardGame(*_app, 60 * 6); }
+    bool IsPlaying() const { return bench::IsPlaying(); }
     // A quick player's tap: a drawn cell daubed, or a pop-up answered (the summary is kept).
-    void Play() {
-        bingo::BingoGamePanel* panel = Panel();
-        if (panel) {
-            auto targets = panel->DaubTargets();
-            if (!targets.empty()) _app->Input().TapNode(targets.front());
-        }
-        bingo::UIManager& ui = *bingo::UIManager::Instance;
-        for (UIPanelID id : ui.VisiblePopups()) {
-            if (id == UIPanelID::RewardsSummary) continue;
-            bingo::UIBasePanel* popup = ui.GetPanel(id);
-            if (!popup) continue;
-            if (auto* close = popup->FindCloseButton(); close && close->IsInteractable()) {
-                close->Click();
-                continue;
-            }
-            for (const char* name : {"ContinueButton", "NoThanksButton", "Card0", "Card1", "Card2"}) {
-                engine::Node* node = popup->GetNode()->Find(name);
-                auto* button = node ? node->GetComponentInChildren<engine::Button>() : nullptr;
-                if (button && node->ActiveInHierarchy() && button->IsInteractable()) {
-                    button->Click();
-                    break;
-                }
-            }
-        }
-    }
+    void Play() { bench::Tap(*_app, {UIPanelID::RewardsSummary}); }
 
 private:
     void Open(bool virtualTime) {
-        bingo::GameApp::Setup setup;
-        setup.options.cliDataDir = _dataDir.string();
-        setup.options.locale = "en";
-        setup.options.seed = 42;
-        setup.options.ads = "nofill";
+        bingo::GameApp::Setup setup = bench::ReplayableSetup(_dataDir.String());
         setup.headless = false;
         setup.window = _window.get();
         setup.virtualClock = virtualTime ? &_clock : nullptr;
         _app = std::make_unique<bingo::GameApp>(std::move(setup));
         _app->Start();
     }
-    bingo::BingoGamePanel* Panel() const {
-        return dynamic_cast<bingo::BingoGamePanel*>(bingo::UIManager::Instance->GetPanel(UIPanelID::Game));
-    }
-
-    std::filesystem::path _dataDir;
+    bench::FreshDataDir _dataDir{"window"};
     engine::VirtualClock _clock;
     std::unique_ptr<engine::Window> _window;
     std::unique_ptr<bingo::GameApp> _app;
@@ -203,7 +156,23 @@ void BM_WindowFourCardGameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFourCardGameFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
-// The rewards summary over the game that just ended, as the player sees it.
+// Hides everything drawn beside `keep` (the siblings of it and of each of its parents);
+// returns what it hid.
+std::vector<engine::Node*> HideAllBut(engine::Node* keep) {
+    std::vector<engine::Node*> hidden;
+    for (engine::Node* n = keep; n && n->Parent(); n = n->Parent()) {
+        for (const auto& sibling : n->Parent()->Children()) {
+            if (sibling.get() == n || !sibling->ActiveSelf()) continue;
+            sibling->SetActive(false);
+            hidden.push_back(sibling.get());
+        }
+    }
+    return hidden;
+}
+
+// The rewards summary over the game that just ended, as the player sees it, every frame
+// drawn in full (as while its rows count up); then, in the same run, as many frames of
+// the summary alone with nothing under it: what the pop-up itself costs.
 void BM_WindowRewardsSummaryFrame(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
     engine::Log::SetPrinting(false);
@@ -224,6 +193,7 @@ void BM_WindowRewardsSummaryFrame(benchmark::State& state) {
     const int64_t presents0 = game.Window().Presents();
     const auto t0 = Clock::now();
     for (auto _ : state) {
+        renderer.Invalidate();
         game.Frame();
         ++frames;
     }
@@ -231,6 +201,18 @@ void BM_WindowRewardsSummaryFrame(benchmark::State& state) {
     g_summary.drawCalls = renderer.LastFrame().drawCalls;
     g_summary.pixels = renderer.LastFrame().pixels;
     Report(state, renderer.LastFrame(), game.Window().Presents() - presents0, frames);
+
+    HideAllBut(ui.GetPanel(UIPanelID::RewardsSummary)->GetNode());
+    game.Frame();
+    const auto t1 = Clock::now();
+    for (int64_t i = 0; i < frames; ++i) {
+        renderer.Invalidate();
+        game.Frame();
+    }
+    const double aloneSeconds = Seconds(Clock::now() - t1) / static_cast<double>(frames);
+    state.counters["popup_alone_ms"] = 1000 * aloneSeconds;
+    state.counters["popup_alone_draw_calls"] = renderer.LastFrame().drawCalls;
+    state.counters["frame_ratio_to_popup_alone"] = g_summary.frameSeconds / aloneSeconds;
     engine::Log::SetPrinting(true);
 }
 BENCHMARK(BM_WindowRewardsSummaryFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
