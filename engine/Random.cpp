@@ -66,28 +66,39 @@ uint64_t Random::NextU64() {
 
 namespace {
 
-// Small spans (list sizes, dice) are the common case: their remainders come from a table
-// of divisions by constants, which the compiler turns into multiplications, and their
-// rejection thresholds are worked out once. The results are the same as dividing.
+// Small spans (list sizes, dice) are the common case: their remainders are computed from
+// a 128-bit reciprocal of the span, with multiplications only (no division, no branch),
+// and their rejection thresholds are worked out once. For every 64-bit word and every
+// span the result is the same as dividing.
 constexpr uint64_t kSmallSpans = 128;
 
-template <uint64_t D>
-uint64_t ModBy(uint64_t x) {
-    return x % D;
-}
+__extension__ typedef unsigned __int128 Wide;  // GCC and Clang on 64-bit targets
 
-template <std::size_t... I>
-constexpr std::array<uint64_t (*)(uint64_t), sizeof...(I)> ModTable(std::index_sequence<I...>) {
-    return {&ModBy<I + 1>...};
-}
+struct SmallSpan {
+    // 2^128 / span rounded up, in two words (0 for a span of 1, whose remainder is 0).
+    uint64_t reciprocalLow;
+    uint64_t reciprocalHigh;
+    uint64_t threshold;  // words below it are drawn again
+};
 
-template <std::size_t... I>
-constexpr std::array<uint64_t, sizeof...(I)> ThresholdTable(std::index_sequence<I...>) {
-    return {((0 - static_cast<uint64_t>(I + 1)) % static_cast<uint64_t>(I + 1))...};
-}
+constexpr std::array<SmallSpan, kSmallSpans + 1> kSpans = [] {
+    std::array<SmallSpan, kSmallSpans + 1> spans{};
+    for (uint64_t d = 1; d <= kSmallSpans; ++d) {
+        const Wide reciprocal = ~Wide{0} / d + 1;
+        spans[d] = {static_cast<uint64_t>(reciprocal), static_cast<uint64_t>(reciprocal >> 64), (0 - d) % d};
+    }
+    return spans;
+}();
 
-constexpr auto kMod = ModTable(std::make_index_sequence<kSmallSpans>{});
-constexpr auto kThreshold = ThresholdTable(std::make_index_sequence<kSmallSpans>{});
+// x mod d: the fraction x/d held in 128 bits, times d, keeps the remainder in its top word.
+uint64_t SmallRemainder(uint64_t x, uint64_t d) {
+    const SmallSpan& span = kSpans[d];
+    const Wide lowProduct = static_cast<Wide>(span.reciprocalLow) * x;
+    const uint64_t fractionLow = static_cast<uint64_t>(lowProduct);
+    const uint64_t fractionHigh = static_cast<uint64_t>(lowProduct >> 64) + span.reciprocalHigh * x;
+    const uint64_t carry = static_cast<uint64_t>((static_cast<Wide>(fractionLow) * d) >> 64);
+    return static_cast<uint64_t>((static_cast<Wide>(fractionHigh) * d + carry) >> 64);
+}
 
 }  // namespace
 
@@ -96,10 +107,10 @@ int Random::Next(int a, int b) {
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - static_cast<int64_t>(a));
     // Reject the lowest (2^64 mod span) values so every residue is equally likely.
     if (span <= kSmallSpans) {
-        const uint64_t threshold = kThreshold[span - 1];
+        const uint64_t threshold = kSpans[span].threshold;
         uint64_t x = NextU64();
         while (x < threshold) x = NextU64();
-        return static_cast<int>(static_cast<int64_t>(a) + static_cast<int64_t>(kMod[span - 1](x)));
+        return static_cast<int>(static_cast<int64_t>(a) + static_cast<int64_t>(SmallRemainder(x, span)));
     }
     const uint64_t threshold = (0 - span) % span;
     uint64_t x = NextU64();

@@ -315,6 +315,58 @@ TEST_P(DealtGames, TheSameSeedDealsTheSameGame) {
     EXPECT_NE(a.cards, c.cards);
 }
 
+// Folds every field of `games` dealt games from `seed` into one number, with the
+// generator's next word after them (how many draws the deals took).
+uint64_t DealFingerprint(int cardCount, uint64_t seed, int games) {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    auto fold = [&hash](int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= static_cast<uint64_t>(v >> (8 * i)) & 0xff;
+            hash *= 1099511628211ull;
+        }
+    };
+    engine::Random random(seed);
+    for (int g = 0; g < games; ++g) {
+        std::vector<int> balls;
+        BingoTypes::GamePositions notBingo, noReward, hasReward;
+        const auto cards = CardGenerator::GenerateCardNumbers(random, cardCount, balls, notBingo, noReward, hasReward);
+        fold(static_cast<int64_t>(cards.size()));
+        for (const auto& card : cards)
+            for (const auto& column : card)
+                for (const auto& c : column)
+                    for (int v : {c.Number, c.Horizontal, c.Vertical, c.SlopeA, c.SlopeB, c.Corner, static_cast<int>(c.RewardType)})
+                        fold(v);
+        for (int ball : balls) fold(ball);
+        for (const auto* lists : {&notBingo, &noReward, &hasReward})
+            for (const auto& card : *lists)
+                for (const auto& column : card) {
+                    fold(-1);
+                    for (int y : column) fold(y);
+                }
+    }
+    fold(static_cast<int64_t>(random.NextU64()));
+    return hash;
+}
+
+// A seed deals the same games in every version of the game: the draws keep their order
+// and number however the dealing is done. The figures were recorded from an earlier
+// version of the dealing; the four-card run includes layouts that were dealt again.
+TEST(CardGenerator, AKnownSeedStillDealsTheSameGames) {
+    struct Case {
+        int cards;
+        uint64_t seed;
+        uint64_t fingerprint;
+    };
+    for (const Case& c : {Case{1, 2024, 0x1ec96202a899be26ull}, Case{2, 2024, 0xafc222951d39ad42ull},
+                          Case{4, 2024, 0xb9a0ab06b6caf7abull}}) {
+        engine::LogCapture log;
+        EXPECT_EQ(DealFingerprint(c.cards, c.seed, 200), c.fingerprint) << c.cards << " cards";
+        if (c.cards == 4) {
+            EXPECT_GT(log.Count("dealing again"), 0);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(CardCounts, DealtGames, ::testing::Values(1, 2, 4),
                          [](const auto& info) { return std::to_string(info.param) + "Cards"; });
 

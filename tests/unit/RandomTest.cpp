@@ -101,7 +101,10 @@ TEST(Random, NextIsEvenlySpread) {
 TEST(Random, NextGivesThePlainRuleResultForSmallAndLargeSpans) {
     for (const uint64_t seed : {1ull, 42ull, 0xDEADBEEFull}) {
         Random drawn(seed), raw(seed);
-        for (const int span : {1, 2, 3, 5, 7, 15, 27, 64, 75, 100, 127, 128, 129, 1000, 1 << 20, INT_MAX}) {
+        std::vector<int> spans;
+        for (int span = 1; span <= 130; ++span) spans.push_back(span);  // every span of the fast road, and past it
+        for (const int span : {1000, 1 << 20, INT_MAX}) spans.push_back(span);
+        for (const int span : spans) {
             for (int i = 0; i < 200; ++i) {
                 const int a = -span / 3;
                 const auto s = static_cast<uint64_t>(span);
