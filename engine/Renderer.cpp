@@ -27,6 +27,12 @@ constexpr float kAxisEpsilon = 1e-4f;
 constexpr float kPi = 3.14159265358979f;
 // Bent texts keep their glyph layouts between frames; the table is emptied past this.
 constexpr std::size_t kMaxBentLayouts = 256;
+// The least pixel memory kept in textures, however small the output.
+constexpr std::size_t kMinTextureBytes = 8u << 20;
+// Sizes of scaled things are remembered for the frame after; older ones are dropped past this.
+constexpr std::size_t kMaxMotions = 512;
+// Below this difference from 1 a scale counts as none.
+constexpr float kScaleEpsilon = 1e-4f;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
@@ -201,7 +207,8 @@ Renderer::Renderer(SDL_Renderer* target, std::string assetsDir, Settings setting
     if (!target) throw std::invalid_argument("renderer needs an SDL renderer to draw with");
     _art = std::make_unique<ArtRasterizer>(std::move(assetsDir));
     _text = std::make_unique<TextRasterizer>();
-    _cache = std::make_unique<TextureCache>(settings.maxTextures, settings.maxTextureBytes);
+    _cache = std::make_unique<TextureCache>(settings.maxTextures,
+                                            settings.maxTextureBytes ? settings.maxTextureBytes : kMinTextureBytes);
 }
 
 Renderer::~Renderer() {
@@ -232,6 +239,12 @@ void Renderer::Collect(const Scene& scene) {
     Affine toPixels{ex.x, ex.y, ey.x, ey.y, o.x, o.y};
     Affine flip{1, 0, 0, -1, 0, static_cast<float>(outH)};
     _worldToScreen = flip * toPixels;
+    if (!_settings.maxTextureBytes) {
+        const double screens = static_cast<double>(outW) * outH * 4 * _settings.textureScreens;
+        _cache->SetMaxBytes(std::max(kMinTextureBytes, static_cast<std::size_t>(screens)));
+    }
+    ++_frame;
+    if (_motion.size() > kMaxMotions) std::erase_if(_motion, [&](const auto& m) { return m.second.frame + 1 < _frame; });
 
     Clip clip;
     const Rect& pr = vp.pixelRect;
@@ -553,7 +566,9 @@ void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip, c
     const Affine local = Affine::Translate(position) * Affine::RotateDegrees(t.rotationZ) *
                          Affine::Scale({t.localScale.x, t.localScale.y});
     own.world = parent ? parent->world * local : local;
+    own.scale = (parent ? parent->scale : Vec2{1, 1}) * Vec2{std::fabs(t.localScale.x), std::fabs(t.localScale.y)};
     _rect = {-own.size.x * own.pivot.x, -own.size.y * own.pivot.y, own.size.x, own.size.y};
+    _scale = own.scale;
 
     const Affine toScreen = _worldToScreen * own.world;
     if (alpha > 0) {
@@ -588,6 +603,16 @@ void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip, c
     }
     for (const auto& child : node.Children()) DrawNode(*child, alpha, *childClip, &own);
     if (childClip != &clip) SetClip(_clipRect, clip.rect);
+}
+
+bool Renderer::Moving(const void* what, int w, int h) {
+    if (!_settings.restScaleWhileMoving) return false;
+    if (std::fabs(_scale.x - 1) < kScaleEpsilon && std::fabs(_scale.y - 1) < kScaleEpsilon) return false;
+    auto [it, fresh] = _motion.try_emplace(what);
+    Motion& m = it->second;
+    const bool moving = !fresh && m.frame + 1 == _frame && (m.w != w || m.h != h);
+    m = {w, h, _frame};
+    return moving;
 }
 
 SDL_Texture* Renderer::Cached(const std::string& key, int* w, int* h) {
@@ -713,7 +738,14 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
     int w = 0, h = 0;
     const Affine toScreen = SnapToPixels(toScreenIn, r, &w, &h);
     if (w < 1 || h < 1) return;
-    const int tw = std::min(w, _settings.maxTextureSide), th = std::min(h, _settings.maxTextureSide);
+    int tw = std::min(w, _settings.maxTextureSide), th = std::min(h, _settings.maxTextureSide);
+    // Texture pixels per canvas unit: those shown, or those at rest while a scale moves.
+    float unitX = ScaleX(toScreen), unitY = ScaleY(toScreen);
+    if (Moving(&img, w, h)) {
+        unitX = ScaleX(toScreenIn) / _scale.x, unitY = ScaleY(toScreenIn) / _scale.y;
+        tw = std::clamp(static_cast<int>(std::lround(r.w * unitX)), 1, _settings.maxTextureSide);
+        th = std::clamp(static_cast<int>(std::lround(r.h * unitY)), 1, _settings.maxTextureSide);
+    }
 
     // The part of the rectangle shown, as fractions, and the triangles covering it.
     float amount = img.filled ? std::clamp(img.fillAmount, 0.f, 1.f) : 1.f;
@@ -739,7 +771,7 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
         if (SDL_Texture* tex = SpriteTexture(img.sprite, sw, sh)) Emit(tex, toScreen, r, color, verts, indices);
         return;
     }
-    const float pxPerUnit = std::min(ScaleX(toScreen), ScaleY(toScreen));
+    const float pxPerUnit = std::min(unitX, unitY);
     const float radius = std::clamp(img.cornerRadius * pxPerUnit, 0.f, std::min(tw, th) * 0.5f);
     const float outline = std::min(img.outlineWidth * pxPerUnit, std::min(tw, th) * 0.5f);
     if (radius < 0.5f) {
@@ -912,9 +944,16 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     if (a <= 0) return;
     const Rect r = _rect;
     // Texts are laid out in pixels of the vertical scale they are shown at.
-    const float s = ScaleY(toScreen);
-    const int px = static_cast<int>(std::lround(text.fontSize * s));
+    float s = ScaleY(toScreen);
+    int px = static_cast<int>(std::lround(text.fontSize * s));
     if (s <= 0 || px < 1 || px > _settings.maxTextureSide) return;
+    // While a scale moves the text is laid out and made at its size at rest, and stretched.
+    const bool moving = !text.meshModifier && Moving(&text, px, static_cast<int>(std::lround(r.w * s)));
+    if (moving) {
+        s /= _scale.y;
+        px = static_cast<int>(std::lround(text.fontSize * s));
+        if (s <= 0 || px < 1 || px > _settings.maxTextureSide) return;
+    }
     const TextRequest request = RequestFor(text, r, s, _settings.minTextShrink);
     const TextRasterizer::Style& style = request.style;
     const int maxW = request.maxWidth, maxH = request.maxHeight;
@@ -955,7 +994,7 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
         if (!tex) return;
     }
     const Rect block = PlaceBlock(r, tw / s, th / s, text.alignment);
-    const Affine m = SnapTexture(toScreen, block, tw, th);
+    const Affine m = moving ? toScreen : SnapTexture(toScreen, block, tw, th);
     // Outlined texts carry their colours in the texture; only the opacity is applied.
     color = tinted ? Color{color.r, color.g, color.b, a} : Color{1, 1, 1, a};
     const std::vector<Vertex> quad = {{{0, 0}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {1, 0}}, {{1, 0}, {1, 1}}};
@@ -1052,6 +1091,16 @@ Rect FitCanvas(Vec2 canvasSize, int width, int height) {
     return {std::floor((width - w) * 0.5f), std::floor((height - h) * 0.5f), w, h};
 }
 
+namespace {
+// A picture taken offscreen shows everything made at the size it is shown: its frames
+// are not consecutive, so a size that differs from the last picture's is no motion.
+Renderer::Settings OffscreenSettings() {
+    Renderer::Settings settings;
+    settings.restScaleWhileMoving = false;
+    return settings;
+}
+}  // namespace
+
 SDL_Surface* RenderToSurface(Scene& scene, int widthPx, int heightPx, const std::string& assetsDir, Color background) {
     if (widthPx <= 0 || heightPx <= 0) throw std::invalid_argument("offscreen render needs a positive size");
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -1071,7 +1120,7 @@ SDL_Surface* RenderToSurface(Scene& scene, int widthPx, int heightPx, const std:
     const Rect saved = scene.viewport.pixelRect;
     scene.viewport.pixelRect = FitCanvas(scene.viewport.canvasSize, widthPx, heightPx);
     try {
-        Renderer renderer(sdl, assetsDir);
+        Renderer renderer(sdl, assetsDir, OffscreenSettings());
         renderer.Draw(scene);
         SDL_RenderFlush(sdl);
     } catch (...) {
@@ -1113,7 +1162,7 @@ bool OffscreenRenderer::SavePng(Scene& scene, const std::string& path, int width
             _surface = nullptr;
             return false;
         }
-        _renderer = std::make_unique<Renderer>(_sdl, _assetsDir);
+        _renderer = std::make_unique<Renderer>(_sdl, _assetsDir, OffscreenSettings());
     }
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_sdl, ToByte(_background.r), ToByte(_background.g), ToByte(_background.b), ToByte(_background.a));

@@ -35,7 +35,14 @@ class Renderer {
 public:
     struct Settings {
         std::size_t maxTextures = 400;                  // textures kept between frames
-        std::size_t maxTextureBytes = 256u << 20;       // and their pixel memory
+        // and their pixel memory: a few screens of the output (8 MB at the least), or
+        // exactly this many bytes when it is set
+        float textureScreens = 4.f;
+        std::size_t maxTextureBytes = 0;
+        // A picture or text whose size changes from one frame to the next under a scale
+        // (a pop-up growing in) is drawn from its texture at the size it has without
+        // that scale, stretched; once its size holds still it is made at the size shown.
+        bool restScaleWhileMoving = true;
         int maxTextureSide = 4096;                      // larger pictures are drawn scaled up
         float minTextShrink = 0.f;                      // shrink-to-fit stops at this part of the size (or 1 px)
         float holeCornerFraction = 0.3f;                // cover hole corner radius / its shorter side
@@ -133,6 +140,14 @@ private:
     struct Placement {
         Vec2 size, pivot;
         Affine world;
+        Vec2 scale{1, 1};  // the product of its own and its parents' scales
+    };
+    // Whether `what` (a picture or text, drawn at w x h pixels under a scale) was drawn
+    // at another size in the frame before; remembers this frame's size.
+    bool Moving(const void* what, int w, int h);
+    struct Motion {
+        int w = 0, h = 0;
+        std::uint64_t frame = 0;
     };
     void DrawNode(const Node& node, float parentAlpha, const Clip& clip, const Placement* parent);
     void DrawImage(const Node& node, const Image& image, const Affine& toScreen, float alpha);
@@ -193,6 +208,9 @@ private:
     const Scene* _scene = nullptr;
     Affine _worldToScreen;  // canvas units to SDL pixels (y down)
     Rect _rect;             // the local rectangle of the node being drawn
+    Vec2 _scale{1, 1};      // and its scale (Placement::scale)
+    std::uint64_t _frame = 0;  // frames collected
+    std::unordered_map<const void*, Motion> _motion;  // sizes of what is drawn under a scale
     std::unordered_map<std::string, BentText> _bentTexts;
     KeyText _key;
 };

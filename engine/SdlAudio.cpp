@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Log.h"
@@ -14,6 +16,9 @@ constexpr int kSampleRate = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kInitialMixerChannels = 32;
+// Decoded sounds kept for their next play while they are silent (those playing are kept
+// besides): every sound effect, and the last few dozen spoken numbers.
+constexpr std::size_t kIdleDecodedBytes = SdlAudioSystem::kKeptSilentBytes;
 }  // namespace
 
 class SdlClip;
@@ -29,6 +34,7 @@ struct SdlAudioDevice {
     int frequency = kSampleRate;
     int outputChannels = kOutputChannels;
     int bytesPerSample = 2;
+    std::uint64_t plays = 0;  // counts plays, to tell which clip sounded longest ago
 
     int AcquireChannel() {
         if (!freeChannels.empty()) {
@@ -43,20 +49,78 @@ struct SdlAudioDevice {
         }
         return ch;
     }
+    bool IsSounding(const Mix_Chunk* chunk) const {
+        for (int ch = 0; ch < allocatedChannels; ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;  // paused counts as playing
+        return false;
+    }
+    // Frees the decoded sound of the clips that sounded longest ago, keeping those that
+    // are playing or paused (and `keep`), until the rest fit in kIdleDecodedBytes.
+    void Trim(const Mix_Chunk* keep);
 };
 
+// A sound file, decoded into the device's format when it is first played and freed
+// again when other sounds need the room: a game's worth of spoken numbers decoded at
+// once would take over a hundred megabytes.
 class SdlClip : public AudioClip {
 public:
     SdlClip(std::string path, float length, Mix_Chunk* chunk, std::shared_ptr<SdlAudioDevice> device)
         : AudioClip(std::move(path), length), chunk(chunk), _device(std::move(device)) {}
-    ~SdlClip() override {
-        if (chunk && _device->open) Mix_FreeChunk(chunk);
+    ~SdlClip() override { Free(); }
+
+    // The decoded sound, decoded now if it is not; null when the file cannot be decoded
+    // (said once).
+    Mix_Chunk* Chunk() {
+        lastPlay = ++_device->plays;
+        if (chunk || _failed || !_device->open) return chunk;
+        chunk = Decode(Path());
+        _failed = chunk == nullptr;
+        if (chunk) _device->Trim(chunk);
+        return chunk;
     }
+    void Free() {
+        if (chunk && _device->open) Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+    std::size_t Bytes() const { return chunk ? chunk->alen : 0; }
+
+    // Decodes a file into the device's format; null (and a log line) when it cannot.
+    static Mix_Chunk* Decode(const std::string& path) {
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) {
+            Log::Warning("Sound file could not be loaded: " + path + " (" + Mix_GetError() + ")");
+            return nullptr;
+        }
+        // The converter leaves room for its work at several times the sound's size; only
+        // the sound is kept.
+        if (chunk->allocated && chunk->alen > 0)
+            if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
+        return chunk;
+    }
+
     Mix_Chunk* chunk;
+    std::uint64_t lastPlay = 0;
 
 private:
     std::shared_ptr<SdlAudioDevice> _device;
+    bool _failed = false;
 };
+
+void SdlAudioDevice::Trim(const Mix_Chunk* keep) {
+    std::vector<std::shared_ptr<SdlClip>> idle;
+    std::size_t bytes = 0;
+    for (const auto& weak : clips)
+        if (auto clip = weak.lock(); clip && clip->chunk && clip->chunk != keep && !IsSounding(clip->chunk)) {
+            bytes += clip->Bytes();
+            idle.push_back(std::move(clip));
+        }
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a->lastPlay < b->lastPlay; });
+    for (const auto& clip : idle) {
+        if (bytes <= kIdleDecodedBytes) break;
+        bytes -= clip->Bytes();
+        clip->Free();
+    }
+}
 
 namespace {
 
@@ -76,9 +140,10 @@ protected:
     void OnPlay() override {
         if (!_device->open) return;
         auto* clip = dynamic_cast<SdlClip*>(Clip().get());
-        if (!clip || !clip->chunk) return;
+        Mix_Chunk* chunk = clip ? clip->Chunk() : nullptr;
+        if (!chunk) return;
         ApplyLevel();
-        if (Mix_PlayChannel(_channel, clip->chunk, Loop() ? -1 : 0) < 0)
+        if (Mix_PlayChannel(_channel, chunk, Loop() ? -1 : 0) < 0)
             Log::Warning(std::string("Sound could not start: ") + Mix_GetError());
     }
     void OnPause() override {
@@ -135,13 +200,17 @@ SdlAudioSystem::~SdlAudioSystem() {
 }
 
 std::shared_ptr<AudioClip> SdlAudioSystem::LoadClip(const std::string& path) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
-        Log::Warning("Sound file could not be loaded: " + path + " (" + Mix_GetError() + ")");
-        return std::make_shared<AudioClip>(path, 0.f);
+    // A file whose length its headers tell is decoded when it is first played; any other
+    // is decoded now, to learn its length or that it cannot be played.
+    const float headerLength = ReadSoundFileLength(path);
+    Mix_Chunk* chunk = nullptr;
+    float length = headerLength;
+    if (headerLength < 0) {
+        chunk = SdlClip::Decode(path);
+        if (!chunk) return std::make_shared<AudioClip>(path, 0.f);
+        const double frameBytes = double(_device->bytesPerSample) * _device->outputChannels;
+        length = float(chunk->alen / frameBytes / _device->frequency);
     }
-    const double frameBytes = double(_device->bytesPerSample) * _device->outputChannels;
-    const float length = float(chunk->alen / frameBytes / _device->frequency);
     auto clip = std::make_shared<SdlClip>(path, length, chunk, _device);
     // Forget clips that are gone, then remember this one so closing can free it.
     std::erase_if(_device->clips, [](const std::weak_ptr<SdlClip>& w) { return w.expired(); });
@@ -154,5 +223,12 @@ std::unique_ptr<SoundPlayer> SdlAudioSystem::CreatePlayer() {
 }
 
 int SdlAudioSystem::ChannelCount() const { return _device->allocatedChannels; }
+
+std::size_t SdlAudioSystem::DecodedBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& weak : _device->clips)
+        if (auto clip = weak.lock()) bytes += clip->Bytes();
+    return bytes;
+}
 
 }  // namespace engine

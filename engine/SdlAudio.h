@@ -1,6 +1,7 @@
 // The audio backend on a real sound device (SDL2_mixer): one mixer channel per player,
 // volume and pause per channel; time is kept as on the silent backend.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ public:
     bool IsHeadless() const override { return false; }
     // Mixer channels allocated so far (grows with the number of players).
     int ChannelCount() const;
+    // Bytes of decoded sound held now. Clips are decoded when first played; of those not
+    // sounding, the ones played longest ago are freed past kKeptSilentBytes.
+    std::size_t DecodedBytes() const;
+    static constexpr std::size_t kKeptSilentBytes = 6u << 20;
 
 private:
     explicit SdlAudioSystem(std::shared_ptr<SdlAudioDevice> device);

@@ -34,6 +34,9 @@ public:
     // The entry returned stays valid until the next Insert or Clear.
     const Entry* Insert(const std::string& key, SDL_Texture* texture, int width, int height, bool opaque = false);
     void Clear();
+    // Changes the byte limit; what is over it goes with the next Insert.
+    void SetMaxBytes(std::size_t maxBytes) { _maxBytes = maxBytes; }
+    std::size_t MaxBytes() const { return _maxBytes; }
     // Starts a frame: textures used from now on are kept at least until the next frame
     // begins, even over the limits, because the frame's draw list still refers to them.
     void BeginFrame() { ++_frame; }

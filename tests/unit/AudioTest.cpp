@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL_mixer.h>
 #include <unistd.h>
 
 #include "engine/Audio.h"
@@ -318,4 +319,47 @@ TEST(AudioDevice, MixerBackendPlaysManyPlayersAndSurvivesClosingFirst) {
     players.clear();
     clip.reset();
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// Sounds are decoded when first played, and those played longest ago are freed again
+// while they are silent, so that a game's worth of spoken numbers never sits decoded at
+// once; a sound that is playing is never freed, and a freed one plays again.
+TEST(AudioDevice, MixerDecodesOnFirstPlayAndFreesTheSilentOnesPlayedLongestAgo) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    auto audio = CreateAudioSystem(false);
+    if (audio->IsHeadless()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    auto* mixer = dynamic_cast<SdlAudioSystem*>(audio.get());
+    ASSERT_NE(mixer, nullptr);
+
+    TempDir dir;
+    // 6 s at 22050 Hz mono: about 1 MB each in the device's 44.1 kHz stereo.
+    constexpr double kSeconds = 6;
+    const std::size_t decoded = static_cast<std::size_t>(kSeconds * 44100) * 4;
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (int i = 0; i < 12; ++i) {
+        const fs::path path = dir / ("call" + std::to_string(i) + ".wav");
+        WriteWav(path, kSeconds, 22050);
+        clips.push_back(audio->LoadClip(path.string()));
+        EXPECT_NEAR(clips.back()->Length(), kSeconds, 1e-3);
+    }
+    EXPECT_EQ(mixer->DecodedBytes(), 0u) << "nothing is decoded before it plays";
+
+    auto music = audio->CreatePlayer();
+    music->SetClip(clips[0]);
+    music->SetLoop(true);
+    music->Play();
+    auto calls = audio->CreatePlayer();
+    for (std::size_t i = 1; i < clips.size(); ++i) {
+        calls->SetClip(clips[i]);  // stops the one before
+        calls->Play();
+        EXPECT_LE(mixer->DecodedBytes(), SdlAudioSystem::kKeptSilentBytes + 3 * decoded) << i;
+    }
+    EXPECT_GE(mixer->DecodedBytes(), 2 * decoded);
+    EXPECT_EQ(Mix_Playing(-1), 2) << "the looping sound was kept through it all";
+
+    // The first call was freed long ago; it is decoded again and plays.
+    calls->SetClip(clips[1]);
+    calls->Play();
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_LE(mixer->DecodedBytes(), SdlAudioSystem::kKeptSilentBytes + 3 * decoded);
 }

@@ -1,7 +1,8 @@
 // The window's frames: an unchanged frame is not drawn again, what an opaque full-screen
 // picture covers is left out, an unchanged background under a translucent shade is shown
-// from one kept picture, and a text whose colour moves is not rasterized again; each
-// drawn frame looks exactly like a plain full draw of the same scene.
+// from one kept picture, a text whose colour moves is not rasterized again, a growing
+// pop-up is stretched from its pictures at rest and textures past the budget are made
+// again when needed; each frame at rest looks exactly like a plain full draw of the scene.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -86,6 +87,9 @@ protected:
         return out;
     }
     static Uint8 ToByte(float v) { return static_cast<Uint8>(v * 255.f + 0.5f); }
+    void UseSettings(const engine::Renderer::Settings& settings) {
+        renderer = std::make_unique<engine::Renderer>(_sdl, "", settings);
+    }
 
     engine::Scene scene;
     std::unique_ptr<engine::Renderer> renderer;
@@ -220,6 +224,81 @@ TEST_F(RendererFrameTest, ASmallChangeRedrawsOnlyItsPartAndTheFrameStaysExact) {
         }
         EXPECT_EQ(Pixels(), Reference(kBars));
     }
+}
+
+TEST_F(RendererFrameTest, AGrowingPopUpIsStretchedFromItsPicturesAtRestAndCrispOnceItStops) {
+    FullScreen("Background", Color::Rgb(0x1c1450));
+    Node* popup = scene.Canvas()->AddChild("Popup");
+    popup->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    popup->rect.sizeDelta = {600, 400};  // 150 x 100 pixels, its edges on whole pixels at rest
+    auto* plate = popup->AddComponent<engine::Image>();
+    plate->color = Color::Rgb(0x3a2d8f);
+    plate->cornerRadius = 60;
+    plate->outlineWidth = 12;
+    plate->outlineColor = Color::Rgb(0xffd000);
+    Node* title = popup->AddChild("Title");
+    title->Stretch();
+    auto* text = title->AddComponent<engine::Text>();
+    text->text = "Bingo!";
+    text->fontSize = 120;
+    auto scaleTo = [&](float k) {
+        popup->rect.localScale = {k, k, 1};
+        scene.UpdateLayout();
+        ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    };
+
+    scaleTo(0.5f);  // its first frame: nothing tells it is moving yet
+    EXPECT_EQ(renderer->LastFrame().rasterized, 3) << "plate, outline and title";
+    scaleTo(0.7f);  // moving: made once at rest size
+    EXPECT_EQ(renderer->LastFrame().rasterized, 3);
+    for (float k : {0.9f, 1.05f}) {
+        SCOPED_TRACE(k);
+        scaleTo(k);
+        EXPECT_EQ(renderer->LastFrame().rasterized, 0) << "stretched, not made at every size";
+    }
+    scaleTo(1.f);  // at rest the pictures made while it moved are the ones shown
+    EXPECT_EQ(renderer->LastFrame().rasterized, 0);
+    EXPECT_EQ(Pixels(), Reference(kBars));
+
+    // A scale that jumps from rest (a pressed button) is made at the size shown at once;
+    // one that goes on changing is stretched, and made crisp once it holds still.
+    scaleTo(0.8f);
+    EXPECT_EQ(renderer->LastFrame().rasterized, 3);
+    EXPECT_EQ(Pixels(), Reference(kBars));
+    scaleTo(0.85f);
+    EXPECT_EQ(renderer->LastFrame().rasterized, 0);
+    EXPECT_NE(Pixels(), Reference(kBars));
+    EXPECT_TRUE(renderer->DrawFrame(scene, kBars)) << "the crisp pictures are a change";
+    EXPECT_EQ(renderer->LastFrame().rasterized, 3);
+    EXPECT_EQ(Pixels(), Reference(kBars));
+    EXPECT_FALSE(renderer->DrawFrame(scene, kBars));
+}
+
+TEST_F(RendererFrameTest, TexturesPastTheBudgetGoOldestFirstAndAreMadeAgainTheSame) {
+    engine::Renderer::Settings settings;
+    settings.maxTextureBytes = 150 * 1024;  // room for two of the boxes' 60,000-byte pictures
+    UseSettings(settings);
+    FullScreen("Background", Color::Rgb(0x1c1450));
+    std::vector<engine::Image*> boxes;
+    for (Uint32 rgb : {0xff0000u, 0x00ff00u, 0x0000ffu}) {
+        boxes.push_back(Box("Box", 100, 100, 600, 400, Color::Rgb(rgb)));  // 150 x 100 pixels
+        boxes.back()->cornerRadius = 40.f + static_cast<float>(boxes.size());  // a picture each
+    }
+    auto show = [&](std::size_t which) {
+        for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->GetNode()->SetActive(i == which);
+        scene.UpdateLayout();
+        EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+        EXPECT_EQ(Pixels(), Reference(kBars));
+        EXPECT_LE(renderer->LastFrame().cachedBytes, settings.maxTextureBytes);
+        return renderer->LastFrame().rasterized;
+    };
+    EXPECT_EQ(show(0), 1);
+    EXPECT_EQ(show(1), 1);
+    EXPECT_EQ(show(2), 1);  // over the budget: the first box's picture goes
+    EXPECT_EQ(show(1), 0);
+    EXPECT_EQ(show(0), 1) << "made again, looking the same";
+    EXPECT_EQ(show(1), 0) << "the second was used more lately than the third";
+    EXPECT_EQ(show(2), 1);
 }
 
 }  // namespace
