@@ -10,8 +10,7 @@
 #include "app/Identity.h"
 #include "app/Options.h"
 #include "app/ResourcePaths.h"
-#include "engine/FramePacer.h"
-#include "engine/FrameTime.h"
+#include "app/WindowLoop.h"
 #include "engine/Context.h"
 #include "engine/DataFolderLock.h"
 #include "engine/PrefsStore.h"
@@ -80,21 +79,8 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
         setup.window = &window;
         GameApp app(setup);
         app.Start();
-        engine::RealFramePacer pacer;
-        bool background = false;
-        while (window.PumpEvents(app.Input())) {
-            // In the background the game and every sound hold still until the player is back
-            // (the whole sound device pauses, so what the game itself paused stays paused).
-            if (window.InBackground() != background) {
-                background = window.InBackground();
-                SDL_PauseAudio(background ? 1 : 0);
-            }
-            if (background) {
-                SDL_WaitEventTimeout(nullptr, 100);
-                continue;
-            }
-            double dt = pacer.NextFrameDelta(*app.Context().time);
-            app.Frame(dt);
+        WindowLoop loop(window, app);
+        while (loop.Step()) {
         }
     } catch (const engine::StoreError& e) {
         // The player sees why the game will not run; their saved progress is left as it is.

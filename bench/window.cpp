@@ -2,8 +2,8 @@
 // - a frame of a live four-card game drawn by the window's renderer, against a bare SDL
 //   loop drawing as many quads covering as many pixels;
 // - a frame under the rewards summary at the end of a game, against the same floor;
-// - the idle hub's CPU over 10 s of the real frame loop, against a bare loop presenting
-//   every frame with vsync.
+// - the window loop's CPU over 10 s, on the hub with its animations and on a screen on
+//   which nothing moves, against a bare loop presenting every frame with vsync;
 // - cold start to the first frame on screen, against a bare SDL window's first frame;
 // - peak memory after a minute of play, against a bare SDL loop of the same length;
 //   each of these two in a fresh child process, so that neither inherits the other's
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/WindowLoop.h"
 #include "bench/QuickPlayer.h"
 #include "core/GameManager.h"
 #include "core/ui/UIBasePanel.h"
@@ -75,7 +76,9 @@ Measured g_game, g_summary;
 // The whole game in a real window, on a fresh data folder.
 class WindowGame {
 public:
-    explicit WindowGame(bool vsync, bool virtualTime) {
+    // `guideDone`: a returning player past the first-run guide; otherwise a new player on
+    // their first screen.
+    explicit WindowGame(bool vsync, bool virtualTime, bool guideDone = true) {
         bench::UseBuildData();
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
         engine::Window::Options wo;
@@ -83,6 +86,11 @@ public:
         wo.vsync = vsync;
         wo.height = kWindowHeight;
         _window = std::make_unique<engine::Window>(wo);
+        if (!guideDone) {
+            Open(virtualTime);
+            for (int i = 0; i < 60 * 6; ++i) Frame();
+            return;
+        }
         // A player past the first-run guide: one app run to make the record, then the one measured.
         Open(true);
         for (int i = 0; i < 60 * 6; ++i) Frame();
@@ -281,28 +289,51 @@ void BM_WindowStillHubFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowStillHubFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-double g_hubCpu = 0;
+// CPU of the window's own frame loop over 10 s of real time, with the presents a second.
+struct IdleFigures {
+    double cpu = 0;
+    double presentsPerSecond = 0;
+};
+IdleFigures g_hubIdle, g_stillIdle;
 
-// The hub with nothing moving but its countdown, in the real frame loop for 10 s.
+void MeasureIdle(benchmark::State& state, WindowGame& game, IdleFigures& out) {
+    for (auto _ : state) {
+        bingo::WindowLoop loop(game.Window(), game.App());
+        const int64_t presents0 = game.Window().Presents();
+        const double cpu0 = CpuSeconds();
+        const auto t0 = Clock::now();
+        while (Seconds(Clock::now() - t0) < 10.0 && loop.Step()) {
+        }
+        const double wall = Seconds(Clock::now() - t0);
+        out.cpu = (CpuSeconds() - cpu0) / wall;
+        out.presentsPerSecond = static_cast<double>(game.Window().Presents() - presents0) / wall;
+        state.counters["cpu_percent"] = 100 * out.cpu;
+        state.counters["presents_per_s"] = out.presentsPerSecond;
+    }
+}
+
+// The hub as a returning player sees it: the feature buttons' attention wiggle moves
+// about half the time, the countdown changes once a second.
 void BM_IdleHubCpu(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
     engine::Log::SetPrinting(false);
     WindowGame game(true, false);
-    for (auto _ : state) {
-        engine::RealFramePacer pacer;
-        const int64_t presents0 = game.Window().Presents();
-        const double cpu0 = CpuSeconds();
-        const auto t0 = Clock::now();
-        while (Seconds(Clock::now() - t0) < 10.0 && game.Window().PumpEvents(game.App().Input()))
-            game.App().Frame(pacer.NextFrameDelta(*game.App().Context().time));
-        const double wall = Seconds(Clock::now() - t0);
-        g_hubCpu = (CpuSeconds() - cpu0) / wall;
-        state.counters["cpu_percent"] = 100 * g_hubCpu;
-        state.counters["presents_per_s"] = static_cast<double>(game.Window().Presents() - presents0) / wall;
-    }
+    MeasureIdle(state, game, g_hubIdle);
     engine::Log::SetPrinting(true);
 }
 BENCHMARK(BM_IdleHubCpu)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A screen on which nothing moves: a new player's first screen, the terms to accept over
+// the hub (whose buttons keep still until the first-run guide is done). Only the
+// free-ticket countdown under the pop-up changes, once a second.
+void BM_IdleStillScreenCpu(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    engine::Log::SetPrinting(false);
+    WindowGame game(true, false, false);
+    MeasureIdle(state, game, g_stillIdle);
+    engine::Log::SetPrinting(true);
+}
+BENCHMARK(BM_IdleStillScreenCpu)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The floor: a bare loop clearing and presenting every frame with vsync, for 10 s.
 void BM_FloorIdleBareVsyncLoop(benchmark::State& state) {
@@ -326,7 +357,8 @@ void BM_FloorIdleBareVsyncLoop(benchmark::State& state) {
         const double cpu = (CpuSeconds() - cpu0) / wall;
         state.counters["cpu_percent"] = 100 * cpu;
         state.counters["presents_per_s"] = static_cast<double>(presents) / wall;
-        state.counters["hub_cpu_ratio_to_floor"] = cpu > 0 ? g_hubCpu / cpu : 0;
+        state.counters["hub_cpu_ratio_to_floor"] = cpu > 0 ? g_hubIdle.cpu / cpu : 0;
+        state.counters["still_cpu_ratio_to_floor"] = cpu > 0 ? g_stillIdle.cpu / cpu : 0;
     }
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
