@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -161,6 +162,12 @@ void GameApp::Frame(double unscaledDelta) {
     if (m.setup.window) m.setup.window->Present(m.scene);
     m.routines.EndOfFrame();
     m.scene.ReapDestroyed();
+}
+
+double GameApp::SecondsUntilNextChange() const {
+    const Impl& m = *_impl;
+    if (m.covered || m.tweens.ActiveCount() > 0 || m.scene.WantsFrames()) return 0;
+    return std::min(m.routines.SecondsUntilDue(), m.ads->SecondsUntilDue());
 }
 
 engine::Context& GameApp::Context() { return _impl->ctx; }

@@ -39,6 +39,10 @@ public:
     void Frame(double unscaledDelta);
     // Seconds of one virtual frame at the target frame rate.
     double FixedDelta() const;
+    // Real seconds from the start of the last frame until the game may next change
+    // something by itself: 0 while anything moves or waits frame by frame, the nearest
+    // timed wait otherwise, infinity when only the player's input can change anything.
+    double SecondsUntilNextChange() const;
 
     engine::Context& Context();
     engine::Scene& Scene();

@@ -1,5 +1,7 @@
 #include "engine/AdNetwork.h"
 
+#include <SDL.h>
+
 #include <stdexcept>
 #include <utility>
 
@@ -14,8 +16,23 @@ const char* AdFormatName(AdFormat format) {
 }
 
 void AdNetwork::Post(std::function<void()> raise) {
+    {
+        std::lock_guard lock(_postedMutex);
+        _posted.push_back(std::move(raise));
+    }
+    WakeLoop();
+}
+
+bool AdNetwork::HasPosted() const {
     std::lock_guard lock(_postedMutex);
-    _posted.push_back(std::move(raise));
+    return !_posted.empty();
+}
+
+void AdNetwork::WakeLoop() const {
+    if (std::this_thread::get_id() == _mainThread || !SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
 }
 
 void AdNetwork::RaisePosted() {

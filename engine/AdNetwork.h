@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <string>
 
 #include "engine/Event.h"
@@ -69,6 +70,9 @@ public:
 
     // Raises the events that became due. Call once per frame from the main thread.
     virtual void Update() = 0;
+    // Real seconds from the current frame's start until Update may have something to do
+    // (0: every frame, which a network that cannot tell answers).
+    virtual double SecondsUntilDue() const { return 0; }
 
     Event<> onInitialized;
     AdUnitEvents rewarded;
@@ -83,9 +87,15 @@ protected:
     void RaisePosted();
     // Throws std::invalid_argument for an empty unit id.
     static void CheckUnitId(const std::string& unitId);
+    // Whether events wait for RaisePosted.
+    bool HasPosted() const;
+    // Wakes a window loop resting between frames when called on another thread than the
+    // one that made the network (a request the next Update must take in).
+    void WakeLoop() const;
 
 private:
-    std::mutex _postedMutex;
+    std::thread::id _mainThread = std::this_thread::get_id();
+    mutable std::mutex _postedMutex;
     std::deque<std::function<void()>> _posted;
 };
 

@@ -24,7 +24,14 @@ double RealFramePacer::NextFrameDelta(const FrameTime& time) {
         elapsed = secondsSinceLast();
     }
     _lastCounter = SDL_GetPerformanceCounter();
-    return std::min(elapsed, kMaxDelta);
+    const double allowed = kMaxDelta + _allowedGap;
+    _allowedGap = 0;
+    return std::min(elapsed, allowed);
+}
+
+double RealFramePacer::SecondsSinceFrameBegan() const {
+    if (!_started) return 0;
+    return static_cast<double>(SDL_GetPerformanceCounter() - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 double VirtualFramePacer::NextFrameDelta(const FrameTime& time) { return 1.0 / time.EffectiveFrameRate(); }

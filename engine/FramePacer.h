@@ -24,10 +24,16 @@ class RealFramePacer : public FramePacer {
 public:
     static constexpr double kMaxDelta = 1.0 / 3.0;
     double NextFrameDelta(const FrameTime& time) override;
+    // The loop rests this many seconds on purpose before the next frame: that gap is game
+    // time like any other and is not cut down as a stall would be.
+    void AllowGap(double seconds) { _allowedGap = seconds; }
+    // Real seconds since the current frame began (0 before the first).
+    double SecondsSinceFrameBegan() const;
 
 private:
     uint64_t _lastCounter = 0;
     bool _started = false;
+    double _allowedGap = 0;
 };
 
 // Virtual time: every frame lasts exactly 1 / target frame rate, with no sleeping.

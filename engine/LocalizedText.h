@@ -24,6 +24,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    bool WantsFrames() const override { return false; }  // changes with the locale or its variables only
     std::unique_ptr<Component> Clone(const CloneMap&) const override;
 
 private:

@@ -46,6 +46,11 @@ public:
     // Called every frame while the node is active in the hierarchy.
     virtual void Update() {}
     virtual void OnDestroy() {}
+    // Whether the frame loop must keep running frames while this component runs: true for
+    // any whose Update changes the game or its look (the safe answer, and the default). A
+    // kind with nothing to do between frames says false, so that a still screen lets the
+    // window rest; its tweens and routines ask for frames on their own.
+    virtual bool WantsFrames() const { return true; }
 
     bool enabled = true;
 

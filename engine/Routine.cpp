@@ -1,6 +1,8 @@
 #include "engine/Routine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -224,6 +226,29 @@ bool RoutineScheduler::IsDue(const RoutineTask& t) const {
     return false;
 }
 
+double RoutineScheduler::SecondsUntilDue() const {
+    if (_resumedAtEnd) return 0;
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    const bool gameTimeRuns = !_time.paused && _time.timeScale > 0;
+    double due = kNever;
+    for (const auto& task : _tasks) {
+        const RoutineTask& t = *task;
+        if (!t.alive) continue;
+        switch (t.wait.kind) {
+            case WaitKind::GameSeconds:
+                if (gameTimeRuns)
+                    due = std::min(due, (t.wait.seconds - (_time.time - t.waitStart)) / _time.timeScale);
+                break;
+            case WaitKind::RealSeconds:
+                due = std::min(due, t.wait.seconds - (_time.unscaledTime - t.waitStart));
+                break;
+            case WaitKind::None: break;
+            default: return 0;
+        }
+    }
+    return std::max(due, 0.0);
+}
+
 void RoutineScheduler::Update() {
     ++_iterating;
     const size_t count = _tasks.size();
@@ -255,10 +280,14 @@ void RoutineScheduler::Update() {
 void RoutineScheduler::EndOfFrame() {
     ++_endPass;
     ++_iterating;
+    _resumedAtEnd = false;
     const size_t count = _tasks.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineTask& t = *_tasks[i];
-        if (t.alive && t.running == 0 && t.wait.kind == WaitKind::EndOfFrame && t.waitEndPass < _endPass) Resume(t);
+        if (t.alive && t.running == 0 && t.wait.kind == WaitKind::EndOfFrame && t.waitEndPass < _endPass) {
+            _resumedAtEnd = true;
+            Resume(t);
+        }
     }
     --_iterating;
     Compact();

@@ -240,6 +240,11 @@ public:
     void Update();
     // Resumes the routines waiting for the end of this frame (call after rendering).
     void EndOfFrame();
+    // Real seconds from the current frame's start until some routine's wait may be over:
+    // 0 when one waits for a frame, the end of a frame, a condition or a tween, or was
+    // resumed at the end of this frame (what it changed is not on screen yet); infinity
+    // when none runs, or all wait for game time while it stands still.
+    double SecondsUntilDue() const;
 
     // Used by the waits.
     void Suspend(detail::RoutineTask& task, std::coroutine_handle<> leaf, detail::WaitRequest&& request);
@@ -255,6 +260,7 @@ private:
     std::unordered_map<uint64_t, detail::RoutineTask*> _byId;
     uint64_t _nextId = 1;
     uint64_t _endPass = 0;
+    bool _resumedAtEnd = false;  // the last EndOfFrame resumed a routine
     int _iterating = 0;
 };
 

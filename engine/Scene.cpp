@@ -569,6 +569,16 @@ void Scene::UpdateBehaviours() {
         if (c->_started && runs(n, c)) c->Update();
 }
 
+bool Scene::WantsFrames() const {
+    if (_behavioursVersion != Node::TreeVersion()) return true;
+    // Every listed component's node is active while the tree is as it was when listed.
+    for (const auto& [n, c] : _unstarted)
+        if (!c->_started && c->enabled) return true;
+    for (const auto& [n, c] : _behaviours)
+        if (c->enabled != c->_live || (c->enabled && c->WantsFrames())) return true;
+    return false;
+}
+
 void Scene::ReapDestroyed() {
     if (!_hasDestroyed) return;
     _hasDestroyed = false;

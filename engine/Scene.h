@@ -40,6 +40,10 @@ public:
     void UpdateLayout();
     // Removes the nodes destroyed during the frame.
     void ReapDestroyed();
+    // Whether the next frame has work of the scene's own: a component that wants frames,
+    // one still to start or to be told it was switched on or off, or a tree changed since
+    // the last UpdateBehaviours.
+    bool WantsFrames() const;
 
 private:
     friend class Node;

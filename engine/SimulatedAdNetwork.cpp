@@ -1,8 +1,10 @@
 #include "engine/SimulatedAdNetwork.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -92,8 +94,11 @@ void SimulatedAdNetwork::Initialize() {
 
 void SimulatedAdNetwork::Load(AdFormat format, const std::string& unitId) {
     CheckUnitId(unitId);
-    std::lock_guard lock(_requestsMutex);
-    _loadRequests.emplace_back(format, unitId);
+    {
+        std::lock_guard lock(_requestsMutex);
+        _loadRequests.emplace_back(format, unitId);
+    }
+    WakeLoop();
 }
 
 bool SimulatedAdNetwork::IsReady(AdFormat format, const std::string& unitId) const {
@@ -151,6 +156,20 @@ void SimulatedAdNetwork::Update() {
     StartLoads(now);
     FinishLoads(now);
     AdvanceShowing(now, true);
+}
+
+double SimulatedAdNetwork::SecondsUntilDue() const {
+    if (_showing || HasPosted()) return 0;
+    {
+        std::lock_guard lock(_requestsMutex);
+        if (!_loadRequests.empty()) return 0;
+    }
+    const double now = Now();
+    double due = std::numeric_limits<double>::infinity();
+    if (_initializeRequested && !_initialized) due = _initializeDue ? *_initializeDue - now : 0;
+    for (const auto& [key, unit] : _units)
+        if (unit.state == LoadState::Loading) due = std::min(due, unit.loadDue - now);
+    return std::max(due, 0.0);
 }
 
 void SimulatedAdNetwork::StartLoads(double now) {

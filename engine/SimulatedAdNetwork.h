@@ -65,6 +65,7 @@ public:
     // ad keeps playing.
     void Back() override;
     void Update() override;
+    double SecondsUntilDue() const override;
 
     const AdPolicy& Policy() const { return _policy; }
     const std::string& AppKey() const { return _appKey; }
@@ -106,7 +107,7 @@ private:
     std::optional<Showing> _showing;
     std::unique_ptr<AdOverlay> _overlay;
 
-    std::mutex _requestsMutex;
+    mutable std::mutex _requestsMutex;
     std::vector<UnitKey> _loadRequests;  // from any thread; taken in by Update
 };
 

@@ -85,6 +85,11 @@ bool Window::PumpEvents(Input& input) {
     return running;
 }
 
+bool Window::WaitForEvent(double seconds) {
+    const int ms = static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000.0));
+    return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
 void Window::Handle(const SDL_Event& e, Input& input, bool& running) {
     switch (e.type) {
         case SDL_QUIT:

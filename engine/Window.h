@@ -40,6 +40,9 @@ public:
     // Hands pending events to `input` (pointer positions in output pixels, origin
     // bottom-left); false once the window was asked to close.
     bool PumpEvents(Input& input);
+    // Sleeps until an event arrives or `seconds` have passed; true when an event waits
+    // (left for PumpEvents).
+    bool WaitForEvent(double seconds);
     // Clears to the bar colour, draws the scene into its viewport and shows the frame;
     // a frame identical to the one on screen is neither drawn nor presented.
     void Present(const Scene& scene);

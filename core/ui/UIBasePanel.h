@@ -32,6 +32,8 @@ public:
     void Awake() override;
     // A panel removed from the scene stops its routines and animations.
     void OnDestroy() override;
+    // A panel acts on events, tweens and routines only (none has an Update of its own).
+    bool WantsFrames() const override { return false; }
 
     // BeforeShowAnimation, then the window scales up and the panel fades in over
     // FadeDuration, accepting touches from the start; AfterShowAnimation when the fade ends.

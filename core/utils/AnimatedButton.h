@@ -33,6 +33,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    bool WantsFrames() const override { return false; }  // moves by its tweens and routine
 
     int CurrentIcon() const { return _currentIcon; }
     bool IsCycling() const;

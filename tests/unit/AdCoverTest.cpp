@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "HeadlessAppFixture.h"
 #include "app/GameApp.h"
 #include "core/AdsManager.h"
 #include "core/AudioManager.h"
@@ -24,42 +25,13 @@
 
 namespace {
 
-class AdCoverTest : public ::testing::Test {
+class AdCoverTest : public HeadlessAppFixture {
 protected:
-    AdCoverTest() {
-        engine::Log::SetPrinting(false);
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("bingo-adcover-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        // The game's art, data and sounds of the build tree, as the executable finds them.
-        const auto build = std::filesystem::path(BINGO_BINARY).parent_path();
-        setenv("BINGO_ASSETS_DIR", (build / "assets").c_str(), 0);
-        setenv("BINGO_SOUNDS_DIR", (build / "sounds").c_str(), 0);
-        bingo::GameApp::Setup setup;
-        setup.options.cliDataDir = dataDir.string();
-        setup.options.seed = 7;
-        setup.headless = true;
-        setup.virtualClock = &clock;
-        app = std::make_unique<bingo::GameApp>(setup);
-        app->Start();
+    AdCoverTest() : HeadlessAppFixture("adcover") {
         Seconds(4);  // loading, and both ads loaded
     }
-    ~AdCoverTest() override {
-        app.reset();
-        std::filesystem::remove_all(dataDir);
-        engine::Log::SetPrinting(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) app->Frame(app->FixedDelta());
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
     engine::FrameTime& Time() { return *app->Context().time; }
     engine::SimulatedAdNetwork& Network() { return *dynamic_cast<engine::SimulatedAdNetwork*>(app->Context().ads); }
-
-    std::filesystem::path dataDir;
-    engine::VirtualClock clock;
-    std::unique_ptr<bingo::GameApp> app;
 };
 
 engine::Routine CountGameSeconds(int& seconds) {

@@ -3,6 +3,7 @@
 // button of the desktop window.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -141,6 +142,25 @@ TEST_F(SimulatedAdNetworkTest, InitialisationIsReportedOnceFromALaterUpdate) {
     frames.StepSeconds(2);
     EXPECT_EQ(initialized, 1);
     EXPECT_TRUE(network->IsInitialized());
+}
+
+TEST_F(SimulatedAdNetworkTest, TellsTheLoopWhenItsNextAnswerIsDue) {
+    Make(AdPolicy{});
+    EXPECT_EQ(network->SecondsUntilDue(), std::numeric_limits<double>::infinity()) << "nothing pending";
+    network->Load(AdFormat::Rewarded, "u");
+    EXPECT_EQ(network->SecondsUntilDue(), 0) << "a request waits for the next Update";
+    frames.Step();
+    EXPECT_NEAR(network->SecondsUntilDue(), 0.5, 1e-6) << "the load's answer";
+    frames.StepSeconds(0.25);
+    EXPECT_NEAR(network->SecondsUntilDue(), 0.25, 1e-6);
+    frames.StepSeconds(0.3);
+    ASSERT_TRUE(network->IsReady(AdFormat::Rewarded, "u"));
+    EXPECT_EQ(network->SecondsUntilDue(), std::numeric_limits<double>::infinity());
+    network->Show(AdFormat::Rewarded, "u");
+    EXPECT_EQ(network->SecondsUntilDue(), 0) << "an ad on screen plays frame by frame";
+    // A request made on another thread wakes a resting window loop.
+    std::thread([this] { network->Load(AdFormat::Interstitial, "v"); }).join();
+    EXPECT_EQ(network->SecondsUntilDue(), 0);
 }
 
 struct LoadCase {

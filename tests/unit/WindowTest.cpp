@@ -95,6 +95,26 @@ TEST_F(WindowTest, ClicksLandOnTheButtonUnderThePointer) {
     EXPECT_EQ(topRight, 1);
 }
 
+TEST_F(WindowTest, AClickEndsTheLoopsRestAndIsLeftForTheGame) {
+    int taps = 0;
+    Quarter("BottomLeft", {0, 0}, &taps);
+    EXPECT_TRUE(window->PumpEvents(*input));  // whatever opening the window sent
+    EXPECT_FALSE(window->WaitForEvent(0)) << "nothing arrived";
+    const SDL_Point p = WindowPoint(200, 300);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = p.x;
+    e.button.y = p.y;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(window->WaitForEvent(60)) << "a rest of a minute ends with the click";
+    EXPECT_EQ(taps, 0) << "waiting takes no event";
+    EXPECT_TRUE(window->PumpEvents(*input));
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(WindowTest, KeysAndTextReachTheGame) {
     Node* fieldNode = scene.Canvas()->AddChild("Field");
     fieldNode->Stretch();
