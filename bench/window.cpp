@@ -134,6 +134,7 @@ private:
 
 void Report(benchmark::State& state, const engine::Renderer::FrameStats& last, int64_t presents, int64_t frames) {
     state.counters["draw_calls"] = last.drawCalls;
+    state.counters["batches"] = last.batches;
     state.counters["culled"] = last.culled;
     state.counters["from_layer"] = last.fromLayer;
     state.counters["pixels_per_screen"] = last.pixels / (540.0 * kWindowHeight);

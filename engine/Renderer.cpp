@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/TextLayout.h"
 #include "engine/TextRasterizer.h"
+#include "engine/TextureAtlas.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
@@ -209,9 +210,11 @@ Renderer::Renderer(SDL_Renderer* target, std::string assetsDir, Settings setting
     _text = std::make_unique<TextRasterizer>();
     _cache = std::make_unique<TextureCache>(settings.maxTextures,
                                             settings.maxTextureBytes ? settings.maxTextureBytes : kMinTextureBytes);
+    if (settings.atlasSide > 0) _atlas = std::make_unique<TextureAtlas>(target, settings.atlasSide, settings.atlasMaxPicture);
 }
 
 Renderer::~Renderer() {
+    _atlas.reset();
     if (_layer) SDL_DestroyTexture(_layer);
     if (_screen) SDL_DestroyTexture(_screen);
     _cache.reset();
@@ -487,16 +490,85 @@ bool Renderer::DrawLayer(std::size_t cover, Color background, const SDL_Rect& ar
     return true;
 }
 
+const SDL_Rect* Renderer::InAtlas(const Command& c) {
+    // Whole pictures copied as they are; triangles keep their own textures.
+    if (!_atlas || !c.copy || !c.texture || !c.textureId || !_atlas->Takes(c.textureW, c.textureH)) return nullptr;
+    return _atlas->Find(c.textureId);
+}
+
+bool Renderer::TrimUnderCovers(std::size_t index, float* dst) const {
+    // A later opaque rectangle across the fill's whole width takes off the rows it covers
+    // at the fill's top or bottom (and one across its height the columns at its sides).
+    // Only whole pixels inside the cover go, so every pixel keeps the colour it had.
+    float x0 = dst[0], y0 = dst[1], x1 = dst[0] + dst[2], y1 = dst[1] + dst[3];
+    for (bool cut = true; cut;) {
+        cut = false;
+        for (const auto& [j, b] : _covers) {
+            if (j <= index || x1 <= x0 || y1 <= y0) continue;
+            if (b.x0 <= x0 && b.x1 >= x1) {
+                if (b.y0 <= y0 && b.y1 > y0 && std::floor(b.y1) > y0) y0 = std::floor(b.y1), cut = true;
+                if (b.y1 >= y1 && b.y0 < y1 && std::ceil(b.y0) < y1) y1 = std::ceil(b.y0), cut = true;
+            }
+            if (b.y0 <= y0 && b.y1 >= y1) {
+                if (b.x0 <= x0 && b.x1 > x0 && std::floor(b.x1) > x0) x0 = std::floor(b.x1), cut = true;
+                if (b.x1 >= x1 && b.x0 < x1 && std::ceil(b.x0) < x1) x1 = std::ceil(b.x0), cut = true;
+            }
+        }
+    }
+    if (x1 <= x0 || y1 <= y0) return false;
+    dst[0] = x0, dst[1] = y0, dst[2] = x1 - x0, dst[3] = y1 - y0;
+    return true;
+}
+
 void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, const std::vector<char>* hidden,
                       const SDL_Rect* area) {
+    if (_atlas) {
+        // The small pictures this frame draws are copied into the atlas first (once each),
+        // so that the frame's commands come from as few textures as can be.
+        _atlas->BeginUse();
+        for (std::size_t i = from; i < to; ++i) {
+            if (hidden && i < hidden->size() && (*hidden)[i]) continue;
+            const Command& c = list.commands[i];
+            if (c.copy && c.texture && c.textureId && _atlas->Takes(c.textureW, c.textureH) && !_atlas->Find(c.textureId))
+                _atlas->Want({c.textureId, c.texture, c.textureW, c.textureH});
+        }
+        _atlas->Place();
+    }
+    // Large opaque rectangles, for cutting off the parts of solid fills under them.
+    _covers.clear();
+    if (_settings.cutHiddenFills) {
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(_target, &outW, &outH);
+        const float minArea = 0.1f * static_cast<float>(outW) * static_cast<float>(outH);
+        for (std::size_t j = from; j < to; ++j) {
+            if (hidden && j < hidden->size() && (*hidden)[j]) continue;
+            const Command& o = list.commands[j];
+            if (!o.copy || o.color[3] != 255 || (o.texture && !o.opaqueTexture)) continue;
+            const Box b = BoxOf(list, o);
+            if (b.Area() >= minArea) _covers.push_back({j, b});
+        }
+    }
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
     int clip[4] = {-1, -1, -1, -1};
     std::vector<SDL_Vertex>& verts = _vertices;
+    // What the last command drawn with, to count the runs the GPU can draw at once.
+    const SDL_Texture* lastTexture = nullptr;
+    bool lastFill = false, lastOpaqueFill = false, clipChanged = true;
     for (std::size_t i = from; i < to; ++i) {
         if (hidden && i < hidden->size() && (*hidden)[i]) continue;
         const Command& c = list.commands[i];
         int want[4] = {c.clip[0], c.clip[1], c.clip[2], c.clip[3]};
+        float dst[4] = {c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
         Box box = BoxOf(list, c);
+        if (c.copy && !c.texture && !_covers.empty()) {
+            const float before = box.Area();
+            const bool left = TrimUnderCovers(i, dst);
+            box = {std::max(dst[0], static_cast<float>(c.clip[0])), std::max(dst[1], static_cast<float>(c.clip[1])),
+                   std::min(dst[0] + dst[2], static_cast<float>(c.clip[0] + c.clip[2])),
+                   std::min(dst[1] + dst[3], static_cast<float>(c.clip[1] + c.clip[3]))};
+            _stats.cutPixels += before - (left ? box.Area() : 0.f);
+            if (!left || box.Area() <= 0) continue;
+        }
         if (area) {
             // Only the part of the screen drawn again: what lies outside it is left out.
             if (!box.Meets(*area)) continue;
@@ -512,20 +584,28 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
             std::memcpy(clip, want, sizeof clip);
             SDL_Rect r{clip[0], clip[1], clip[2], clip[3]};
             SDL_RenderSetClipRect(_target, &r);
+            clipChanged = true;
         }
         const SDL_Color color{c.color[0], c.color[1], c.color[2], c.color[3]};
+        const SDL_Rect* fromAtlas = InAtlas(c);
+        SDL_Texture* texture = fromAtlas ? _atlas->Texture() : c.texture;
+        const bool fill = c.copy && !texture, opaqueFill = fill && color.a == 255;
+        if (clipChanged || texture != lastTexture || fill != lastFill || opaqueFill != lastOpaqueFill) ++_stats.batches;
+        clipChanged = false, lastTexture = texture, lastFill = fill, lastOpaqueFill = opaqueFill;
         if (c.copy) {
-            const SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
-            if (c.texture) {
-                SDL_SetTextureColorMod(c.texture, color.r, color.g, color.b);
-                SDL_SetTextureAlphaMod(c.texture, color.a);
-                SDL_RenderCopyF(_target, c.texture, nullptr, &dst);
-                SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-                SDL_SetTextureAlphaMod(c.texture, 255);
+            const SDL_FRect rect{dst[0], dst[1], dst[2], dst[3]};
+            if (texture) {
+                SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(texture, color.a);
+                SDL_RenderCopyF(_target, texture, fromAtlas, &rect);
+                if (!fromAtlas) {
+                    SDL_SetTextureColorMod(texture, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(texture, 255);
+                }
             } else {
-                SDL_SetRenderDrawBlendMode(_target, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawBlendMode(_target, opaqueFill ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(_target, color.r, color.g, color.b, color.a);
-                SDL_RenderFillRectF(_target, &dst);
+                SDL_RenderFillRectF(_target, &rect);
                 SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
             }
         } else {
@@ -677,6 +757,8 @@ Renderer::Command& Renderer::NewCommand(SDL_Texture* texture, SDL_Color c) {
     if (const TextureCache::Entry* e = texture ? _cache->Owner(texture) : nullptr) {
         cmd.textureId = e->id;
         cmd.opaqueTexture = e->opaque;
+        cmd.textureW = e->width;
+        cmd.textureH = e->height;
     }
     std::memcpy(cmd.clip, _clipRect, sizeof cmd.clip);
     cmd.color[0] = c.r, cmd.color[1] = c.g, cmd.color[2] = c.b, cmd.color[3] = c.a;

@@ -30,6 +30,7 @@ class Material;
 class ArtRasterizer;
 class TextRasterizer;
 class TextureCache;
+class TextureAtlas;
 
 class Renderer {
 public:
@@ -46,15 +47,20 @@ public:
         int maxTextureSide = 4096;                      // larger pictures are drawn scaled up
         float minTextShrink = 0.f;                      // shrink-to-fit stops at this part of the size (or 1 px)
         float holeCornerFraction = 0.3f;                // cover hole corner radius / its shorter side
+        int atlasSide = 1024;                           // small pictures share a texture this large (0: none)
+        int atlasMaxPicture = 512;                      // the largest side of a picture placed in it
+        bool cutHiddenFills = true;                     // solid fills leave out what later opaque rectangles cover
     };
 
     // Counts of the last Draw, for benchmarks and diagnostics.
     struct FrameStats {
         int drawCalls = 0;   // commands sent to the GPU (or software rasterizer)
+        int batches = 0;     // runs of them the GPU can draw at once (same texture, blending and clip)
         int culled = 0;      // commands left out because something opaque covers them
         int fromLayer = 0;   // commands shown from the kept picture of an unchanged background
         int rasterized = 0;  // textures made this frame (cache misses)
         double pixels = 0;   // area of the commands sent, in output pixels (overdraw included)
+        double cutPixels = 0;  // area left out of solid fills under later opaque rectangles
         bool partial = false;  // only the part of the screen that changed was drawn again
         std::size_t cachedTextures = 0;
         std::size_t cachedBytes = 0;
@@ -101,6 +107,7 @@ private:
         SDL_Texture* texture = nullptr;  // null: a solid colour
         std::uint64_t textureId = 0;
         bool opaqueTexture = false;
+        int textureW = 0, textureH = 0;
         bool copy = false;  // dst is used; else vertices [first, first+count) and indices
         float dst[4] = {0, 0, 0, 0};  // x, y, w, h in output pixels
         int clip[4] = {0, 0, 0, 0};   // x, y, w, h
@@ -125,6 +132,11 @@ private:
     void Submit(const DrawList& list, std::size_t from, std::size_t to, const std::vector<char>* hidden = nullptr,
                 const SDL_Rect* area = nullptr);
     static Box BoxOf(const DrawList& list, const Command& c);
+    // Where a command's picture lies in the atlas, or null when it is drawn from its own.
+    const SDL_Rect* InAtlas(const Command& c);
+    // Cuts a solid fill's rectangle (x, y, w, h) down to what later large opaque
+    // rectangles of this Submit (_covers) leave of it; false when nothing is left.
+    bool TrimUnderCovers(std::size_t index, float* dst) const;
     // The pixels that differ between this frame's list and the one on screen, within
     // *area; false when that is most of it (or cannot be told) and all is drawn.
     bool Damage(SDL_Rect* area) const;
@@ -191,6 +203,7 @@ private:
     std::unique_ptr<ArtRasterizer> _art;
     std::unique_ptr<TextRasterizer> _text;
     std::unique_ptr<TextureCache> _cache;
+    std::unique_ptr<TextureAtlas> _atlas;
     FrameStats _stats;
     DrawList _list, _shown;     // this frame's commands and the last ones shown
     DrawList _layerList;        // what the kept background picture holds
@@ -203,6 +216,7 @@ private:
     bool _screenCurrent = false;     // _screen holds the frame on screen
     bool _lastLarge = false;         // the last frame drawn changed most of the screen
     std::vector<SDL_Vertex> _vertices;  // room for Submit's triangles
+    std::vector<std::pair<std::size_t, Box>> _covers;  // Submit's large opaque rectangles, by command
     bool _invalid = true;
     int _clipRect[4] = {0, 0, 0, 0};
     const Scene* _scene = nullptr;

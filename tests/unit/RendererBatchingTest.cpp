@@ -1,0 +1,229 @@
+// Drawing a frame's small pictures from the shared atlas, and cutting solid fills down to
+// what later opaque rectangles leave open, must not change a single pixel: each scene is
+// drawn with both and compared with a renderer that does neither.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+
+namespace {
+
+using engine::Color;
+using engine::Node;
+
+constexpr int kW = 270, kH = 480;  // a quarter of the 1080x1920 canvas
+
+// An offscreen output and the renderer drawing into it.
+struct Output {
+    explicit Output(engine::Renderer::Settings settings) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        renderer = std::make_unique<engine::Renderer>(sdl, "", settings);
+    }
+    ~Output() {
+        renderer.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    std::vector<Uint32> Draw(const engine::Scene& scene) {
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_RenderClear(sdl);
+        renderer->Draw(scene);
+        SDL_RenderFlush(sdl);
+        const auto* p = static_cast<const Uint32*>(surface->pixels);
+        return std::vector<Uint32>(p, p + kW * kH);
+    }
+    Uint32 At(int x, int y) const { return static_cast<const Uint32*>(surface->pixels)[y * kW + x] & 0xffffffu; }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<engine::Renderer> renderer;
+};
+
+// How many pixels of two pictures of the output differ.
+int Differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+engine::Renderer::Settings Plain() {
+    engine::Renderer::Settings s;
+    s.atlasSide = 0;
+    s.cutHiddenFills = false;
+    return s;
+}
+
+engine::Renderer::Settings Batched(int atlasSide = 256, int maxPicture = 64) {
+    engine::Renderer::Settings s;
+    s.atlasSide = atlasSide;
+    s.atlasMaxPicture = maxPicture;
+    return s;
+}
+
+// Canvas units, origin bottom-left; a rounded box is a picture, a square one a fill.
+engine::Image* Box(engine::Scene& scene, float x, float y, float w, float h, Color color, float radius = 0,
+                   float turn = 0) {
+    Node* n = scene.Canvas()->AddChild("Box");
+    n->SetAnchors({0, 0}, {0, 0});
+    n->rect.pivot = {0, 0};
+    n->rect.anchoredPosition = {x, y};
+    n->rect.sizeDelta = {w, h};
+    n->rect.rotationZ = turn;
+    auto* img = n->AddComponent<engine::Image>();
+    img->color = color;
+    img->cornerRadius = radius;
+    return img;
+}
+
+engine::Text* Label(engine::Scene& scene, float x, float y, const std::string& text, Color color) {
+    Node* n = scene.Canvas()->AddChild("Label");
+    n->SetAnchors({0, 0}, {0, 0});
+    n->rect.pivot = {0, 0};
+    n->rect.anchoredPosition = {x, y};
+    n->rect.sizeDelta = {150, 120};
+    auto* t = n->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = 70;
+    t->color = color;
+    return t;
+}
+
+// A bingo card: a backdrop, cells of two kinds, numbers in two colours, and a few
+// translucent marks over them.
+void Card(engine::Scene& scene, float x0, float y0, float cell = 160, int first = 1) {
+    const float step = cell + 10;
+    Box(scene, x0 - 20, y0 - 20, 5 * step + 30, 4 * step + 30, Color::Rgb(0xfff6e6), 30);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 5; ++col) {
+            const float x = x0 + col * step, y = y0 + row * step;
+            const bool daubed = (row * 5 + col) % 3 == 0;
+            Box(scene, x, y, cell, cell, daubed ? Color::Rgb(0x6b4de0) : Color::Rgb(0xffffff), 24);
+            Label(scene, x + 5, y + 20, std::to_string(first + row * 15 + col * 3),
+                  daubed ? Color::Rgb(0xffffff) : Color::Rgb(0x2a1f70));
+            if (daubed) Box(scene, x + cell - 60, y + cell - 60, 50, 50, Color{1, 0.8f, 0, 0.7f}, 25);
+        }
+}
+
+TEST(RendererBatchingTest, AFrameLooksExactlyAsWithoutTheAtlasAndTheCutFills) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Scene&)> build;
+        engine::Renderer::Settings settings;
+        bool fewerBatches;  // the atlas lets runs of pictures go to the GPU together
+    };
+    const Case cases[] = {
+        {"a card of cells and numbers over a backdrop",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Box(s, 0, 300, 1080, 1500, Color::Rgb(0x2a1f70));  // an opaque panel over most of the backdrop
+             Card(s, 100, 500);
+         },
+         Batched(), true},
+        {"pictures too large for the atlas between small ones",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Card(s, 100, 200);
+             Box(s, 150, 250, 600, 500, Color{0.2f, 0.9f, 0.4f, 0.8f}, 60);
+             Card(s, 120, 1100);
+         },
+         Batched(256, 40), true},
+        {"more pictures than the atlas holds",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Card(s, 100, 200);
+             Card(s, 100, 1100);
+         },
+         Batched(96, 64), false},
+        {"turned and partly filled pictures among copies",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Card(s, 100, 500);
+             Box(s, 300, 600, 200, 200, Color::Rgb(0xff3366), 30, 12);
+             engine::Image* bar = Box(s, 100, 1500, 800, 80, Color::Rgb(0xffaa00), 20);
+             bar->filled = true;
+             bar->fillMethod = engine::FillMethod::Horizontal;
+             bar->fillAmount = 0.45f;
+         },
+         Batched(), true},
+        {"fills cut by covers at pixel fractions, from above, below and the sides",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Box(s, 0, 0, 1080, 401, Color::Rgb(0x00ff00));      // ends 0.25 px into a row
+             Box(s, 0, 1517, 1080, 403, Color::Rgb(0xff0000));   // starts 0.25 px into a row
+             Box(s, 40, 403, 500, 1110, Color::Rgb(0x3344ff));   // a fill cut at its sides next
+             Box(s, 0, 390, 301, 1200, Color::Rgb(0xffff00));
+             Box(s, 422, 390, 658, 1200, Color::Rgb(0x00ffff));
+             Box(s, 100, 100, 400, 400, Color{1, 1, 1, 0.5f});   // translucent: cuts nothing
+         },
+         Batched(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Scene scene;
+        scene.viewport.pixelRect = {0, 0, kW, kH};
+        c.build(scene);
+        scene.UpdateLayout();
+        Output plain(Plain()), batched(c.settings);
+        const std::vector<Uint32> want = plain.Draw(scene);
+        // A picture goes into the atlas once it has been drawn in an earlier frame too.
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(Differing(batched.Draw(scene), want), 0);
+        }
+        EXPECT_EQ(batched.renderer->LastFrame().drawCalls, plain.renderer->LastFrame().drawCalls);
+        if (c.fewerBatches) {
+            EXPECT_LT(2 * batched.renderer->LastFrame().batches, plain.renderer->LastFrame().batches);
+        }
+    }
+}
+
+TEST(RendererBatchingTest, ALaterPictureStaysOverAnEarlierOneOfAnotherTexture) {
+    // Small pictures in the atlas under and over a large one with its own texture: the
+    // later small one must not be drawn together with the earlier ones, under the large.
+    engine::Scene scene;
+    scene.viewport.pixelRect = {0, 0, kW, kH};
+    Box(scene, 0, 0, 1080, 1920, Color::Rgb(0x101010));
+    Box(scene, 100, 100, 200, 200, Color::Rgb(0xff0000), 20);   // small, under
+    Box(scene, 200, 200, 600, 600, Color::Rgb(0x0000ff), 40);   // large, its own texture
+    Box(scene, 400, 400, 180, 180, Color::Rgb(0x00ff00), 20);   // small, over
+    Box(scene, 700, 1000, 200, 200, Color::Rgb(0xff0000), 20);  // the first one's picture again
+    scene.UpdateLayout();
+    Output out(Batched(256, 64));
+    for (int frame = 0; frame < 3; ++frame) out.Draw(scene);
+    EXPECT_EQ(out.At(70, 415), 0x0000ffu);   // the large over the small one under it
+    EXPECT_EQ(out.At(125, 370), 0x00ff00u);  // the small one over the large
+    EXPECT_EQ(out.At(200, 210), 0xff0000u);  // the picture shared with the first
+    // The fill, the first small one, the large one, the last two small ones together.
+    EXPECT_EQ(out.renderer->LastFrame().batches, 4);
+    Output plain(Plain());
+    EXPECT_EQ(Differing(out.Draw(scene), plain.Draw(scene)), 0);
+}
+
+TEST(RendererBatchingTest, ANewScreensPicturesTakeTheRoomOfTheLastOnes) {
+    // Screen after screen through one small atlas: the pictures no longer drawn give their
+    // room to the new ones, and every frame stays exact.
+    Output batched(Batched(160, 64)), plain(Plain());
+    for (int screen = 0; screen < 4; ++screen) {
+        SCOPED_TRACE(screen);
+        engine::Scene scene;
+        scene.viewport.pixelRect = {0, 0, kW, kH};
+        Box(scene, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+        Card(scene, 100, 500, 140.f + 12 * screen, 1 + screen * 7);
+        scene.UpdateLayout();
+        const std::vector<Uint32> want = plain.Draw(scene);
+        for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(Differing(batched.Draw(scene), want), 0);
+        EXPECT_LT(2 * batched.renderer->LastFrame().batches, plain.renderer->LastFrame().batches);
+    }
+}
+
+}  // namespace
