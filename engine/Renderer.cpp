@@ -490,11 +490,15 @@ bool Renderer::DrawLayer(std::size_t cover, Color background, const SDL_Rect& ar
     return true;
 }
 
-const SDL_Rect* Renderer::InAtlas(const Command& c) {
-    // Whole pictures copied as they are; triangles keep their own textures.
-    if (!_atlas || !c.copy || !c.texture || !c.textureId || !_atlas->Takes(c.textureW, c.textureH)) return nullptr;
-    return _atlas->Find(c.textureId);
+bool Renderer::AtlasTakes(const Command& c) const {
+    // Small pictures copied one texture pixel to one output pixel: drawn from the atlas
+    // they look exactly the same. Stretched ones and triangles keep their own textures.
+    constexpr float e = 1e-3f;
+    return _atlas && c.copy && c.texture && c.textureId && _atlas->Takes(c.textureW, c.textureH) &&
+           std::fabs(c.dst[2] - static_cast<float>(c.textureW)) < e && std::fabs(c.dst[3] - static_cast<float>(c.textureH)) < e;
 }
+
+const SDL_Rect* Renderer::InAtlas(const Command& c) { return AtlasTakes(c) ? _atlas->Find(c.textureId) : nullptr; }
 
 bool Renderer::TrimUnderCovers(std::size_t index, float* dst) const {
     // A later opaque rectangle across the fill's whole width takes off the rows it covers
@@ -529,7 +533,7 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
         for (std::size_t i = from; i < to; ++i) {
             if (hidden && i < hidden->size() && (*hidden)[i]) continue;
             const Command& c = list.commands[i];
-            if (c.copy && c.texture && c.textureId && _atlas->Takes(c.textureW, c.textureH) && !_atlas->Find(c.textureId))
+            if (AtlasTakes(c) && !_atlas->Find(c.textureId))
                 _atlas->Want({c.textureId, c.texture, c.textureW, c.textureH});
         }
         _atlas->Place();

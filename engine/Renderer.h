@@ -132,7 +132,9 @@ private:
     void Submit(const DrawList& list, std::size_t from, std::size_t to, const std::vector<char>* hidden = nullptr,
                 const SDL_Rect* area = nullptr);
     static Box BoxOf(const DrawList& list, const Command& c);
-    // Where a command's picture lies in the atlas, or null when it is drawn from its own.
+    // Whether a command's picture is one the atlas holds (or would), and where it lies
+    // in it (null when it is drawn from its own texture).
+    bool AtlasTakes(const Command& c) const;
     const SDL_Rect* InAtlas(const Command& c);
     // Cuts a solid fill's rectangle (x, y, w, h) down to what later large opaque
     // rectangles of this Submit (_covers) leave of it; false when nothing is left.

@@ -120,6 +120,7 @@ TEST(RendererBatchingTest, AFrameLooksExactlyAsWithoutTheAtlasAndTheCutFills) {
         std::function<void(engine::Scene&)> build;
         engine::Renderer::Settings settings;
         bool fewerBatches;  // the atlas lets runs of pictures go to the GPU together
+        std::function<void(engine::Scene&, int)> step = nullptr;  // what changes before each frame
     };
     const Case cases[] = {
         {"a card of cells and numbers over a backdrop",
@@ -166,19 +167,33 @@ TEST(RendererBatchingTest, AFrameLooksExactlyAsWithoutTheAtlasAndTheCutFills) {
              Box(s, 100, 100, 400, 400, Color{1, 1, 1, 0.5f});   // translucent: cuts nothing
          },
          Batched(), false},
+        {"a card growing in, its pictures stretched while the scale moves",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Node* card = s.Canvas()->AddChild("Card");
+             card->Stretch();
+             Card(s, 100, 500);
+             // Everything but the backdrop moves into the growing card.
+             while (s.Canvas()->Children().size() > 2) s.Canvas()->Child(2)->SetParent(card);
+         },
+         Batched(), true,
+         [](engine::Scene& s, int frame) {
+             const float k = frame < 3 ? 0.6f + 0.13f * frame : 1.f;
+             s.Canvas()->Child(1)->rect.localScale = {k, k, 1};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Scene scene;
         scene.viewport.pixelRect = {0, 0, kW, kH};
         c.build(scene);
-        scene.UpdateLayout();
         Output plain(Plain()), batched(c.settings);
-        const std::vector<Uint32> want = plain.Draw(scene);
         // A picture goes into the atlas once it has been drawn in an earlier frame too.
-        for (int frame = 0; frame < 3; ++frame) {
+        for (int frame = 0; frame < 5; ++frame) {
             SCOPED_TRACE(frame);
-            EXPECT_EQ(Differing(batched.Draw(scene), want), 0);
+            if (c.step) c.step(scene, frame);
+            scene.UpdateLayout();
+            EXPECT_EQ(Differing(batched.Draw(scene), plain.Draw(scene)), 0);
         }
         EXPECT_EQ(batched.renderer->LastFrame().drawCalls, plain.renderer->LastFrame().drawCalls);
         if (c.fewerBatches) {
