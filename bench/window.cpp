@@ -69,6 +69,7 @@ bool HaveDisplay(benchmark::State& state) {
 struct Measured {
     int drawCalls = 0;
     double pixels = 0;
+    double cutPixels = 0;  // left out of fills under opaque rectangles, drawn by the uncut floor
     double frameSeconds = 0;
 };
 Measured g_game, g_summary;
@@ -138,6 +139,7 @@ void Report(benchmark::State& state, const engine::Renderer::FrameStats& last, i
     state.counters["culled"] = last.culled;
     state.counters["from_layer"] = last.fromLayer;
     state.counters["pixels_per_screen"] = last.pixels / (540.0 * kWindowHeight);
+    state.counters["cut_pixels_per_screen"] = last.cutPixels / (540.0 * kWindowHeight);
     state.counters["presents_per_frame"] = frames ? static_cast<double>(presents) / frames : 0;
 }
 
@@ -160,6 +162,7 @@ void BM_WindowFourCardGameFrame(benchmark::State& state) {
     g_game.frameSeconds = Seconds(Clock::now() - t0) / static_cast<double>(frames);
     g_game.drawCalls = renderer.LastFrame().drawCalls;
     g_game.pixels = renderer.LastFrame().pixels;
+    g_game.cutPixels = renderer.LastFrame().cutPixels;
     Report(state, renderer.LastFrame(), game.Window().Presents() - presents0, frames);
     engine::Log::SetPrinting(true);
 }
@@ -227,8 +230,9 @@ void BM_WindowRewardsSummaryFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowRewardsSummaryFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // The floor: a bare SDL loop in a window of the same size drawing as many textured quads,
-// covering as many pixels, as the frame measured before it.
-void BareQuads(benchmark::State& state, const Measured& like) {
+// covering as many pixels, as the frame measured before it (with `uncut`, as many as it
+// would cover without leaving out the parts of fills under opaque rectangles).
+void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false) {
     if (!HaveDisplay(state)) return;
     if (like.drawCalls <= 0) {
         state.SkipWithError("run with the frame it is the floor of");
@@ -242,7 +246,8 @@ void BareQuads(benchmark::State& state, const Measured& like) {
     SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, white);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(white);
-    const float side = static_cast<float>(std::sqrt(like.pixels / like.drawCalls));
+    const double pixels = like.pixels + (uncut ? like.cutPixels : 0);
+    const float side = static_cast<float>(std::sqrt(pixels / like.drawCalls));
     int64_t frames = 0;
     const auto t0 = Clock::now();
     for (auto _ : state) {
@@ -261,6 +266,7 @@ void BareQuads(benchmark::State& state, const Measured& like) {
     }
     const double seconds = Seconds(Clock::now() - t0) / static_cast<double>(frames);
     state.counters["quads"] = like.drawCalls;
+    state.counters["pixels_per_screen"] = pixels / (540.0 * kWindowHeight);
     state.counters["frame_ratio_to_floor"] = like.frameSeconds / seconds;
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(sdl);
@@ -268,8 +274,10 @@ void BareQuads(benchmark::State& state, const Measured& like) {
     SDL_Quit();
 }
 void BM_FloorBareQuadsLikeGame(benchmark::State& state) { BareQuads(state, g_game); }
+void BM_FloorBareQuadsLikeGameUncut(benchmark::State& state) { BareQuads(state, g_game, true); }
 void BM_FloorBareQuadsLikeSummary(benchmark::State& state) { BareQuads(state, g_summary); }
 BENCHMARK(BM_FloorBareQuadsLikeGame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_FloorBareQuadsLikeGameUncut)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeSummary)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // A frame of the hub in which nothing moves (no time passes): what a still screen costs

@@ -794,7 +794,11 @@ bool Renderer::EmitRect(SDL_Texture* texture, const std::vector<Vec2>& p, const 
 
 void Renderer::Emit(SDL_Texture* texture, const Affine& toScreen, const Rect& r, Color color,
                     const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
-    std::vector<Vec2> points(vertices.size()), uvs(vertices.size());
+    // Kept buffers: a frame emits hundreds of these.
+    std::vector<Vec2>& points = _emitPoints;
+    std::vector<Vec2>& uvs = _emitUvs;
+    points.resize(vertices.size());
+    uvs.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         points[i] = toScreen.Apply({r.x + vertices[i].f.x * r.w, r.y + vertices[i].f.y * r.h});
         uvs[i] = vertices[i].uv;
@@ -1083,8 +1087,9 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     const Affine m = moving ? toScreen : SnapTexture(toScreen, block, tw, th);
     // Outlined texts carry their colours in the texture; only the opacity is applied.
     color = tinted ? Color{color.r, color.g, color.b, a} : Color{1, 1, 1, a};
-    const std::vector<Vertex> quad = {{{0, 0}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {1, 0}}, {{1, 0}, {1, 1}}};
-    Emit(tex, m, block, color, quad, {0, 1, 2, 0, 2, 3});
+    static const std::vector<Vertex> kQuad = {{{0, 0}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {1, 0}}, {{1, 0}, {1, 1}}};
+    static const std::vector<int> kQuadIndices = {0, 1, 2, 0, 2, 3};
+    Emit(tex, m, block, color, kQuad, kQuadIndices);
 }
 
 void Renderer::DrawBentText(const Node& /*node*/, const Text& text, const Affine& toScreen, float alpha, const std::string& key) {

@@ -218,6 +218,7 @@ private:
     bool _screenCurrent = false;     // _screen holds the frame on screen
     bool _lastLarge = false;         // the last frame drawn changed most of the screen
     std::vector<SDL_Vertex> _vertices;  // room for Submit's triangles
+    std::vector<Vec2> _emitPoints, _emitUvs;  // and for Emit's corners
     std::vector<std::pair<std::size_t, Box>> _covers;  // Submit's large opaque rectangles, by command
     bool _invalid = true;
     int _clipRect[4] = {0, 0, 0, 0};
