@@ -309,11 +309,13 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
         std::swap(_list, _shown);
         return false;
     }
-    // The frame is drawn into a kept picture of the screen and then shown, so that a
-    // frame that changes only a small part of the screen draws that part alone.
+    // What lies under an opaque rectangle in this frame and in the one on screen cannot be
+    // seen in either (a countdown under a pop-up): its changes need no drawing.
+    HideCovered(_list, 0, n);
+    _covered.assign(_hidden.begin(), _hidden.end());
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(_target, &outW, &outH);
-    if (!_screen || _screenW != outW || _screenH != outH) {
+    if (!_outputKept && (!_screen || _screenW != outW || _screenH != outH)) {
         if (_screen) SDL_DestroyTexture(_screen);
         _screen = outW > 0 && outH > 0
                       ? SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH)
@@ -324,15 +326,29 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
     }
     SDL_Rect area{0, 0, outW, outH};
     const bool small = !_invalid && Damage(&area);
-    const bool partial = small && _screenCurrent;
-    // A frame that changes most of the screen after another such frame (a moving game) is
-    // drawn straight to the window: copying the kept picture would only add to it. Any
-    // other goes through the kept picture, so that small changes after it draw little.
-    const bool direct = !small && _lastLarge;
-    _lastLarge = !small;
-    _screenCurrent = !direct && _screen && SDL_SetRenderTarget(_target, _screen) == 0;
-    _stats.partial = partial && _screenCurrent;
+    if (small && area.w == 0) {
+        std::swap(_list, _shown);
+        _shownCovered.swap(_covered);
+        return false;
+    }
+    if (_outputKept) {
+        // The output holds the frame on screen: a small change is drawn into it alone.
+        _stats.partial = small;
+        _screenCurrent = false;
+    } else {
+        // The frame is drawn into a kept picture of the screen and then shown, so that a
+        // frame that changes only a small part of the screen draws that part alone. A
+        // frame that changes most of the screen after another such frame (a moving game)
+        // is drawn straight to the window: copying the kept picture would only add to it.
+        // Any other goes through the kept picture, so that small changes after it draw little.
+        const bool partial = small && _screenCurrent;
+        const bool direct = !small && _lastLarge;
+        _lastLarge = !small;
+        _screenCurrent = !direct && _screen && SDL_SetRenderTarget(_target, _screen) == 0;
+        _stats.partial = partial && _screenCurrent;
+    }
     if (!_stats.partial) area = {0, 0, outW, outH};
+    SetClip(_stats.area, area);
     _invalid = false;
 
     std::size_t from = 0;
@@ -369,19 +385,30 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
         SDL_RenderCopy(_target, _screen, nullptr, nullptr);
     }
     std::swap(_list, _shown);
+    _shownCovered.swap(_covered);
     return true;
 }
 
 bool Renderer::Damage(SDL_Rect* area) const {
     // Where this frame's commands differ from those on screen, one by one: every pixel
     // outside the old and new boxes of the changed commands is drawn by the same commands
-    // as before and keeps its colour.
-    if (_list.commands.size() != _shown.commands.size()) return false;
+    // as before and keeps its colour. A command under an opaque rectangle in both frames
+    // changes no pixel; when no other changed, *area is left empty.
+    const std::size_t n = _list.commands.size();
+    if (n != _shown.commands.size()) return false;
+    const bool coverKnown = _covered.size() == n && _shownCovered.size() == n;
     Box changed = Box::Empty();
-    for (std::size_t i = 0; i < _list.commands.size(); ++i) {
+    bool seen = false;
+    for (std::size_t i = 0; i < n; ++i) {
         if (SameCommand(_list, _list.commands[i], _shown, _shown.commands[i])) continue;
+        if (coverKnown && _covered[i] && _shownCovered[i]) continue;
+        seen = true;
         changed.Add(BoxOf(_list, _list.commands[i]));
         changed.Add(BoxOf(_shown, _shown.commands[i]));
+    }
+    if (!seen) {
+        area->w = area->h = 0;
+        return true;
     }
     if (changed.Area() <= 0) return false;
     // Whole pixels, with a pixel more for filtered edges.

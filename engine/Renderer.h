@@ -62,6 +62,7 @@ public:
         double pixels = 0;   // area of the commands sent, in output pixels (overdraw included)
         double cutPixels = 0;  // area left out of solid fills under later opaque rectangles
         bool partial = false;  // only the part of the screen that changed was drawn again
+        int area[4] = {0, 0, 0, 0};  // x, y, w, h of the output drawn again: all of it unless partial
         std::size_t cachedTextures = 0;
         std::size_t cachedBytes = 0;
     };
@@ -83,6 +84,10 @@ public:
     bool DrawFrame(const Scene& scene, Color background);
     // The next DrawFrame draws even when nothing changed (the window was exposed).
     void Invalidate() { _invalid = true; }
+    // The output keeps its pixels from one frame to the next (a window's own pixels drawn
+    // in software): a frame then draws the part that changed straight into it, and
+    // LastFrame().area tells which part to show.
+    void SetOutputKept(bool kept) { _outputKept = kept, _invalid = true; }
     void ClearCache();
 
     SDL_Renderer* Target() const { return _target; }
@@ -140,7 +145,8 @@ private:
     // rectangles of this Submit (_covers) leave of it; false when nothing is left.
     bool TrimUnderCovers(std::size_t index, float* dst) const;
     // The pixels that differ between this frame's list and the one on screen, within
-    // *area; false when that is most of it (or cannot be told) and all is drawn.
+    // *area (left empty when none can be seen); false when that is most of it (or cannot
+    // be told) and all is drawn.
     bool Damage(SDL_Rect* area) const;
     // Marks in _hidden the commands in [from, to) wholly under a later large opaque
     // rectangle; returns how many.
@@ -211,6 +217,7 @@ private:
     DrawList _layerList;        // what the kept background picture holds
     std::size_t _layerCommands = 0;
     std::vector<char> _hidden;  // this frame's commands left out, by index
+    std::vector<char> _covered, _shownCovered;  // commands under an opaque rectangle: this frame's, those on screen
     SDL_Texture* _layer = nullptr;
     int _layerW = 0, _layerH = 0;
     SDL_Texture* _screen = nullptr;  // what the window shows, kept to redraw a part of it
@@ -221,6 +228,7 @@ private:
     std::vector<Vec2> _emitPoints, _emitUvs;  // and for Emit's corners
     std::vector<std::pair<std::size_t, Box>> _covers;  // Submit's large opaque rectangles, by command
     bool _invalid = true;
+    bool _outputKept = false;
     int _clipRect[4] = {0, 0, 0, 0};
     const Scene* _scene = nullptr;
     Affine _worldToScreen;  // canvas units to SDL pixels (y down)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -16,6 +17,30 @@ namespace engine {
 namespace {
 constexpr float kPortraitAspect = 9.f / 16.f;  // window width / height at start
 constexpr int kMinWindowHeight = 480;
+
+// Whether the renderer draws with a GL driver that rasterizes on the processor.
+bool RasterizesOnTheProcessor(SDL_Renderer* sdl) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl, &info) != 0 || !info.name || std::string_view(info.name).rfind("opengl", 0) != 0 ||
+        !SDL_GL_GetCurrentContext())
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string_view renderer(reinterpret_cast<const char*>(name));
+    for (std::string_view kind : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (renderer.find(kind) != std::string_view::npos) return true;
+    return false;
+}
+
+// SDL's software renderer on the window's own pixels (not on a GL texture standing in
+// for them), which keep what was drawn from one frame to the next.
+SDL_Renderer* CreateWindowPixelsRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
 }  // namespace
 
 Window::Window(Options options) : _options(std::move(options)) {
@@ -38,9 +63,17 @@ Window::Window(Options options) : _options(std::move(options)) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     Uint32 flags = SDL_RENDERER_ACCELERATED | (_options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     _sdl = SDL_CreateRenderer(_window, -1, flags);
+    if (_sdl && _options.softwareWithoutGpu && RasterizesOnTheProcessor(_sdl)) {
+        // Such a driver copies the whole window at every present, however little changed.
+        SDL_DestroyRenderer(_sdl);
+        _sdl = CreateWindowPixelsRenderer(_window);
+        _software = _sdl != nullptr;
+        if (!_sdl) _sdl = SDL_CreateRenderer(_window, -1, flags);
+    }
     if (!_sdl) {
         Log::Info(std::string("No accelerated drawing, using the software renderer: ") + SDL_GetError());
-        _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        _sdl = CreateWindowPixelsRenderer(_window);
+        _software = _sdl != nullptr;
     }
     if (!_sdl) {
         std::string err = SDL_GetError();
@@ -49,6 +82,7 @@ Window::Window(Options options) : _options(std::move(options)) {
         throw std::runtime_error("renderer could not be made: " + err);
     }
     _renderer = std::make_unique<Renderer>(_sdl, _options.assetsDir);
+    _renderer->SetOutputKept(_software);
     SDL_StartTextInput();
     UpdateViewport();
 }
@@ -175,7 +209,15 @@ void Window::Present(const Scene& scene) {
     if (w != _outW || h != _outH) UpdateViewport();
     // A frame that would show what is already on screen is not drawn or presented.
     if (_renderer->DrawFrame(scene, _options.barColor)) {
-        SDL_RenderPresent(_sdl);
+        if (_software) {
+            // Only the part drawn again goes to the screen.
+            SDL_RenderFlush(_sdl);
+            const int* a = _renderer->LastFrame().area;
+            const SDL_Rect changed{a[0], a[1], a[2], a[3]};
+            SDL_UpdateWindowSurfaceRects(_window, &changed, 1);
+        } else {
+            SDL_RenderPresent(_sdl);
+        }
         ++_presents;
     }
 }

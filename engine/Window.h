@@ -24,6 +24,10 @@ public:
         float screenFraction = 0.9f;      // window height as a part of the usable display height
         Color barColor = Color::Black();  // letterbox bars
         bool vsync = true;
+        // Where the only GL driver rasterizes on the processor itself (llvmpipe and its
+        // kind), draw in software straight into the window's pixels, so that a frame that
+        // changes a small part of the screen sends that part alone instead of a whole screen.
+        bool softwareWithoutGpu = true;
         int height = 0;                   // window height in points; 0 takes screenFraction
         int minWidth = 360;               // the layout needs at least this much room (0: no minimum)
         int minHeight = 640;
@@ -51,6 +55,8 @@ public:
     bool InBackground() const { return _minimised || !_focused; }
     // Frames actually presented since the window opened.
     long long Presents() const { return _presents; }
+    // Whether the frames are drawn in software into the window's own pixels.
+    bool DrawsInSoftware() const { return _software; }
 
     Renderer& GetRenderer() { return *_renderer; }
     SDL_Window* Handle() const { return _window; }
@@ -73,6 +79,7 @@ private:
     int _outW = 0, _outH = 0;
     long long _finger = -1;  // the finger driving the pointer, -1 when none
     long long _presents = 0;
+    bool _software = false;
 };
 
 }  // namespace engine

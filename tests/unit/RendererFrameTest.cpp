@@ -1,8 +1,10 @@
 // The window's frames: an unchanged frame is not drawn again, what an opaque full-screen
 // picture covers is left out, an unchanged background under a translucent shade is shown
-// from one kept picture, a text whose colour moves is not rasterized again, a growing
-// pop-up is stretched from its pictures at rest and textures past the budget are made
-// again when needed; each frame at rest looks exactly like a plain full draw of the scene.
+// from one kept picture, a change under an opaque pop-up is not drawn, an output that
+// keeps its pixels is drawn only where it changed, a text whose
+// colour moves is not rasterized again, a growing pop-up is stretched from its pictures
+// at rest and textures past the budget are made again when needed; each frame at rest
+// looks exactly like a plain full draw of the scene.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@ namespace {
 
 using engine::Color;
 using engine::Node;
+
+const Color kBars = Color::Black();
 
 class RendererFrameTest : public ::testing::Test {
 protected:
@@ -87,6 +91,36 @@ protected:
         return out;
     }
     static Uint8 ToByte(float v) { return static_cast<Uint8>(v * 255.f + 0.5f); }
+    // A change to the scene and whether the frame after it redraws only a part.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool partial;
+    };
+    // Plays the steps a frame each: each frame looks exactly like a plain full draw, and
+    // a partial one draws and names less than half of the output.
+    void Play(const std::vector<Step>& steps) {
+        renderer->Invalidate();
+        ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+        EXPECT_FALSE(renderer->LastFrame().partial);
+        const double full = renderer->LastFrame().pixels;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change();
+            scene.UpdateLayout();
+            ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+            const engine::Renderer::FrameStats& frame = renderer->LastFrame();
+            EXPECT_EQ(frame.partial, step.partial);
+            if (step.partial) {
+                EXPECT_LT(frame.pixels, full / 2);
+                EXPECT_LT(frame.area[2] * frame.area[3], kW * kH / 2);
+            } else {
+                EXPECT_EQ((std::vector<int>{frame.area[0], frame.area[1], frame.area[2], frame.area[3]}),
+                          (std::vector<int>{0, 0, kW, kH}));
+            }
+            EXPECT_EQ(Pixels(), Reference(kBars));
+        }
+    }
     void UseSettings(const engine::Renderer::Settings& settings) {
         renderer = std::make_unique<engine::Renderer>(_sdl, "", settings);
     }
@@ -99,7 +133,6 @@ private:
     SDL_Renderer* _sdl = nullptr;
 };
 
-const Color kBars = Color::Black();
 
 TEST_F(RendererFrameTest, AnUnchangedFrameIsNotDrawnAgainAndAColourChangeIs) {
     FullScreen("Background", Color::Rgb(0x1c1450));
@@ -189,16 +222,7 @@ TEST_F(RendererFrameTest, ASmallChangeRedrawsOnlyItsPartAndTheFrameStaysExact) {
     icon->cornerRadius = 30;  // a picture drawn as triangles once it turns
     auto* ball = Box("Ball", 500, 700, 120, 120, Color::Rgb(0x33ff33));
     engine::Text* label = Label("Label", "49", Color::Rgb(0xffffff));
-    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
-    EXPECT_FALSE(renderer->LastFrame().partial);
-    const double full = renderer->LastFrame().pixels;
-
-    struct Step {
-        const char* what;
-        std::function<void()> change;
-        bool partial;
-    };
-    const Step steps[] = {
+    Play({
         {"a picture turns", [&] { icon->GetNode()->rect.rotationZ = 9; }, true},
         {"and turns and grows", [&] { icon->GetNode()->rect.rotationZ = -7, icon->GetNode()->rect.localScale = {1.1f, 1.1f, 1}; }, true},
         {"a ball moves under a card", [&] { ball->GetNode()->rect.anchoredPosition += {37, -21}; }, true},
@@ -212,18 +236,63 @@ TEST_F(RendererFrameTest, ASmallChangeRedrawsOnlyItsPartAndTheFrameStaysExact) {
         {"and more", [&] { card->color.a = 0.3f; }, false},
         {"the ball moves back", [&] { ball->GetNode()->rect.anchoredPosition += {-37, 21}; }, false},
         {"the number blinks back", [&] { label->color = Color::Rgb(0xffffff); }, true},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.change();
-        scene.UpdateLayout();
-        ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
-        EXPECT_EQ(renderer->LastFrame().partial, step.partial);
-        if (step.partial) {
-            EXPECT_LT(renderer->LastFrame().pixels, full / 2);
-        }
+    });
+}
+
+TEST_F(RendererFrameTest, AChangeUnderAnOpaquePopUpIsNotDrawnAndShowsOnceThePopUpGoes) {
+    FullScreen("Hub", Color::Rgb(0x1c1450));
+    engine::Text* countdown = Label("Countdown", "9:59", Color::Rgb(0xffffff));
+    FullScreen("Shade", Color{0, 0, 0, 0.6f});
+    auto* window = Box("Window", 60, 600, 960, 800, Color::Rgb(0x43349c));
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    for (const char* text : {"9:58", "9:57"}) {
+        countdown->text = text;
+        EXPECT_FALSE(renderer->DrawFrame(scene, kBars)) << "nothing to be seen changed";
         EXPECT_EQ(Pixels(), Reference(kBars));
     }
+    // The pop-up itself changes: drawn, with the countdown still hidden.
+    window->color = Color::Rgb(0x5544aa);
+    EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(Pixels(), Reference(kBars));
+    // Half of the countdown comes out from under it; then the pop-up goes.
+    window->GetNode()->rect.anchoredPosition.x = 400;
+    scene.UpdateLayout();
+    EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(Pixels(), Reference(kBars));
+    countdown->text = "9:56";
+    EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(Pixels(), Reference(kBars));
+    window->GetNode()->SetActive(false);
+    EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(Pixels(), Reference(kBars));
+}
+
+TEST_F(RendererFrameTest, AnOutputThatKeepsItsPixelsIsDrawnOnlyWhereItChangedAndSaysWhere) {
+    renderer->SetOutputKept(true);
+    FullScreen("Background", Color::Rgb(0x1c1450));
+    auto* card = Box("Card", 60, 200, 960, 1400, Color{1, 1, 1, 0.5f});
+    card->cornerRadius = 40;
+    auto* icon = Box("Icon", 200, 1650, 160, 160, Color::Rgb(0xffcc00));
+    icon->cornerRadius = 30;
+    engine::Text* label = Label("Label", "49", Color::Rgb(0xffffff));
+    FullScreen("Shade", Color{0, 0, 0, 0.3f});
+    auto* window = Box("Window", 140, 300, 800, 500, Color::Rgb(0x43349c));
+    // The background under the shade is kept as one picture from the second frame on.
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    window->color = Color::Rgb(0x4a3aa8);
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    ASSERT_GT(renderer->LastFrame().fromLayer, 0);
+    // Unlike a window that shows a copy of the screen, large changes in a row cost the
+    // small ones after them nothing.
+    Play({
+        {"the pop-up changes over the kept background", [&] { window->color = Color::Rgb(0x5544aa); }, true},
+        {"a picture turns", [&] { icon->GetNode()->rect.rotationZ = 9; }, true},
+        {"the card fades", [&] { card->color.a = 0.8f; }, false},
+        {"and fades more", [&] { card->color.a = 0.6f; }, false},
+        {"a number blinks", [&] { label->color = Color::Rgb(0xffd000); }, true},
+        {"the picture rests", [&] { icon->GetNode()->rect.rotationZ = 0; }, true},
+    });
+    EXPECT_FALSE(renderer->DrawFrame(scene, kBars)) << "nothing changed";
 }
 
 TEST_F(RendererFrameTest, AGrowingPopUpIsStretchedFromItsPicturesAtRestAndCrispOnceItStops) {

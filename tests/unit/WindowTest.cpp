@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/Input.h"
 #include "engine/Renderer.h"
@@ -113,6 +114,38 @@ TEST_F(WindowTest, AClickEndsTheLoopsRestAndIsLeftForTheGame) {
     EXPECT_EQ(taps, 0) << "waiting takes no event";
     EXPECT_TRUE(window->PumpEvents(*input));
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(WindowTest, WithoutAGpuAFrameThatChangesAQuarterSendsThatQuarterAlone) {
+    ASSERT_TRUE(window->DrawsInSoftware()) << "the headless driver has no GL";
+    int taps = 0;
+    engine::Image* quarter = Quarter("TopRight", {0.5f, 0.5f}, &taps)->GetComponent<engine::Image>();
+    quarter->color = {0, 1, 0, 1};
+    scene.UpdateLayout();
+    window->Present(scene);
+    const long long presents = window->Presents();
+    window->Present(scene);
+    EXPECT_EQ(window->Presents(), presents) << "the same frame is not sent again";
+    quarter->color = {1, 1, 0, 1};
+    window->Present(scene);
+    EXPECT_EQ(window->Presents(), presents + 1);
+    const engine::Renderer::FrameStats& frame = window->GetRenderer().LastFrame();
+    EXPECT_TRUE(frame.partial);
+    EXPECT_LE(frame.area[2] * frame.area[3], window->OutputWidth() * window->OutputHeight() / 3);
+    // The window's pixels hold the whole frame: the new quarter over the old background.
+    SDL_Surface* pixels = SDL_GetWindowSurface(window->Handle());
+    ASSERT_NE(pixels, nullptr);
+    auto at = [&](engine::Vec2 canvas) {
+        const engine::Vec2 p = scene.viewport.WorldToScreen(canvas);
+        const int x = static_cast<int>(p.x), y = window->OutputHeight() - 1 - static_cast<int>(p.y);
+        Uint32 v = 0;
+        std::memcpy(&v, static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 4, 4);
+        Uint8 r, g, b;
+        SDL_GetRGB(v, pixels->format, &r, &g, &b);
+        return (r << 16) | (g << 8) | b;
+    };
+    EXPECT_EQ(at({800, 1500}), 0xffff00);
+    EXPECT_EQ(at({200, 300}), 0xff0000);
 }
 
 TEST_F(WindowTest, KeysAndTextReachTheGame) {
