@@ -6,6 +6,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
@@ -37,38 +38,45 @@ Vec2 SvgSize(RsvgHandle* handle) {
     return {100, 100};
 }
 
-// Cairo keeps premultiplied colour; textures blend straight alpha, so divide it out.
-SDL_Surface* FromCairo(cairo_surface_t* image, int width, int height) {
-    cairo_surface_flush(image);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    const unsigned char* src = cairo_image_surface_get_data(image);
-    int srcStride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < height; ++y) {
-        const auto* s = reinterpret_cast<const Uint32*>(src + static_cast<std::size_t>(y) * srcStride);
-        auto* d = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(out->pixels) + static_cast<std::size_t>(y) * out->pitch);
-        for (int x = 0; x < width; ++x) {
-            Uint32 p = s[x];
-            Uint32 a = p >> 24;
-            if (a == 0) {
-                d[x] = 0;
-            } else if (a == 255) {
-                d[x] = p;
-            } else {
-                Uint32 r = (((p >> 16) & 0xff) * 255 + a / 2) / a;
-                Uint32 g = (((p >> 8) & 0xff) * 255 + a / 2) / a;
-                Uint32 b = ((p & 0xff) * 255 + a / 2) / a;
-                d[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
-            }
-        }
-    }
-    return out;
+// A channel of premultiplied colour divided by its alpha, rounded: kStraight[a][c].
+using StraightTable = std::array<std::array<Uint8, 256>, 256>;
+const StraightTable& Straight() {
+    static const StraightTable table = [] {
+        StraightTable t{};
+        for (Uint32 a = 1; a < 256; ++a)
+            for (Uint32 c = 0; c < 256; ++c) t[a][c] = static_cast<Uint8>(std::min((c * 255 + a / 2) / a, 255u));
+        return t;
+    }();
+    return table;
 }
 
+// Cairo keeps premultiplied colour; textures blend straight alpha, so divide it out, in place.
+void ToStraightAlpha(SDL_Surface* surface) {
+    const StraightTable& straight = Straight();
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 a = p >> 24;
+            if (a == 0 || a == 255) continue;  // cairo leaves a clear pixel all zeros
+            const auto& k = straight[a];
+            row[x] = (a << 24) | (Uint32{k[(p >> 16) & 0xff]} << 16) | (Uint32{k[(p >> 8) & 0xff]} << 8) | k[p & 0xff];
+        }
+    }
+}
+
+// Draws the picture straight into the pixels of the surface returned (cairo's ARGB32 rows
+// are SDL's ARGB8888 rows), stretched to width x height.
 SDL_Surface* RenderSvg(RsvgHandle* handle, Vec2 natural, int width, int height) {
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(image);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    cairo_surface_t* image = out->pitch == cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)
+                                 ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(out->pixels),
+                                                                       CAIRO_FORMAT_ARGB32, width, height, out->pitch)
+                                 : nullptr;
+    if (!image || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        if (image) cairo_surface_destroy(image);
+        SDL_FreeSurface(out);
         return nullptr;
     }
     cairo_t* cr = cairo_create(image);
@@ -83,8 +91,13 @@ SDL_Surface* RenderSvg(RsvgHandle* handle, Vec2 natural, int width, int height) 
         if (error) g_error_free(error);
     }
     cairo_destroy(cr);
-    SDL_Surface* out = ok ? FromCairo(image, width, height) : nullptr;
+    cairo_surface_flush(image);
     cairo_surface_destroy(image);
+    if (!ok) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    ToStraightAlpha(out);
     return out;
 }
 

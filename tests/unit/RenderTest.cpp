@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ShowcaseScene.h"
+#include "engine/ArtRasterizer.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -344,6 +345,37 @@ TEST_F(RenderTest, MissingPictureIsLoggedOnceAndDrawsNothing) {
     EXPECT_EQ(log.Count("art/nowhere.svg"), 1);
     Picture pic = Render();
     EXPECT_TRUE(Near(pic.At(250, 250), kBlack));
+}
+
+// Pictures come out in straight alpha: a translucent fill keeps its own colour, with its
+// opacity in the alpha channel.
+TEST_F(RenderTest, RasterizedPicturesKeepTheirColourUnderTheirOpacity) {
+    WriteArt("fills.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='10'>"
+             "<rect width='10' height='10' fill='#ff0000'/>"
+             "<rect x='10' width='10' height='10' fill='#00ff00' fill-opacity='0.5'/>"
+             "<rect x='20' width='10' height='10' fill='#336699' fill-opacity='0.1'/></svg>");
+    struct Case {
+        int x;
+        Uint32 rgb;
+        int alpha;
+    } cases[] = {{5, 0xff0000, 255}, {15, 0x00ff00, 128}, {25, 0x336699, 26}, {35, 0x000000, 0}};
+    engine::ArtRasterizer art(Assets());
+    SDL_Surface* s = art.Rasterize("art/fills.svg", 40, 10);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888);
+    for (const Case& c : cases) {
+        const Uint32 p = static_cast<const Uint32*>(s->pixels)[c.x];
+        SCOPED_TRACE(c.x);
+        EXPECT_NEAR(static_cast<int>(p >> 24), c.alpha, 1);
+        // Dividing the alpha out of an 8-bit premultiplied value is exact to a few steps.
+        const int tolerance = c.alpha == 255 ? 0 : c.alpha > 100 ? 2 : 10;
+        if (c.alpha == 0) continue;
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(static_cast<int>((p >> shift) & 0xff), static_cast<int>((c.rgb >> shift) & 0xff), tolerance);
+    }
+    EXPECT_EQ(static_cast<const Uint32*>(s->pixels)[35], 0u) << "a clear pixel is all zeros";
+    SDL_FreeSurface(s);
 }
 
 TEST_F(RenderTest, PlainImagesRoundTheirCornersAndDrawTheirOutline) {
