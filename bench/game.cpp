@@ -3,6 +3,8 @@
 // player would (the drawing of the screen is not included).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <memory>
 
 #include "app/GameApp.h"
@@ -11,6 +13,12 @@
 #include "engine/Log.h"
 
 namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 // A quick finger: six taps a second.
 constexpr int kFramesPerTap = 10;
@@ -47,6 +55,9 @@ void BM_FourCardGameFrame(benchmark::State& state) {
     HeadlessGame game;
     game.StartGame();
     int64_t frames = 0, games = 1;
+    // The processor time of the timed frames alone: the wall clock also counts the waits
+    // for the disk when the game saves.
+    double cpuSeconds = 0, cpuFrom = ThreadCpuSeconds();
     for (auto _ : state) {
         if (frames % kFramesPerTap == 0) game.Play();
         game.Frame();
@@ -54,6 +65,7 @@ void BM_FourCardGameFrame(benchmark::State& state) {
         if (!game.IsPlaying()) {
             // The end of the game and the start of the next are not timed.
             state.PauseTiming();
+            cpuSeconds += ThreadCpuSeconds() - cpuFrom;
             if (!game.FinishGame()) {
                 state.SkipWithError("the game did not end back at the hub");
                 break;
@@ -64,13 +76,16 @@ void BM_FourCardGameFrame(benchmark::State& state) {
                 break;
             }
             ++games;
+            cpuFrom = ThreadCpuSeconds();
             state.ResumeTiming();
         }
     }
+    cpuSeconds += ThreadCpuSeconds() - cpuFrom;
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["games"] = static_cast<double>(games);
     // Seconds of game played per second of the machine's time (60 frames a game second).
     state.counters["game_s_per_wall_s"] = benchmark::Counter(frames / 60.0, benchmark::Counter::kIsRate);
+    state.counters["game_s_per_cpu_s"] = cpuSeconds > 0 ? frames / 60.0 / cpuSeconds : 0;
     engine::Log::SetPrinting(true);
 }
 // Timed by the wall clock, so the rate is per second of real time.

@@ -57,6 +57,9 @@ struct Localization::Entry {
 
 struct Localization::NumberFormats {
     std::map<std::pair<std::string, int>, icu::number::LocalizedNumberFormatter> byLocaleAndDecimals;
+    // The decimal and grouping separators per locale: building the locale's symbols
+    // costs more than a whole frame, and cash texts ask for them every frame they count.
+    std::map<std::string, std::pair<std::string, std::string>, std::less<>> separators;
 };
 
 Localization::Localization() : _numberFormats(std::make_unique<NumberFormats>()) {}
@@ -247,19 +250,22 @@ std::string Localization::FormatNumber(double v, int decimals) const {
     return ToUtf8(text);
 }
 
-std::string Localization::DecimalSeparator() const {
+const std::pair<std::string, std::string>& Localization::Separators() const {
+    auto found = _numberFormats->separators.find(_locale);
+    if (found != _numberFormats->separators.end()) return found->second;
+    std::pair<std::string, std::string> separators{".", ","};
     UErrorCode status = U_ZERO_ERROR;
     icu::DecimalFormatSymbols symbols(IcuLocale(_locale), status);
-    if (U_FAILURE(status)) return ".";
-    return ToUtf8(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+    if (U_SUCCESS(status)) {
+        separators = {ToUtf8(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol)),
+                      ToUtf8(symbols.getConstSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol))};
+    }
+    return _numberFormats->separators.emplace(_locale, std::move(separators)).first->second;
 }
 
-std::string Localization::GroupingSeparator() const {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::DecimalFormatSymbols symbols(IcuLocale(_locale), status);
-    if (U_FAILURE(status)) return ",";
-    return ToUtf8(symbols.getConstSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
-}
+std::string Localization::DecimalSeparator() const { return Separators().first; }
+
+std::string Localization::GroupingSeparator() const { return Separators().second; }
 
 void Localization::Register(LocalizedText* text) {
     if (std::find(_texts.begin(), _texts.end(), text) == _texts.end()) _texts.push_back(text);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -86,6 +87,8 @@ private:
     using Table = std::map<std::string, std::shared_ptr<Entry>, std::less<>>;
 
     const Entry* Find(const std::string& key);
+    // The current locale's decimal and grouping separators, worked out once per locale.
+    const std::pair<std::string, std::string>& Separators() const;
     std::string Render(const Entry& entry, const std::string& locale, const Variables& vars) const;
     void Register(LocalizedText* text);
     void Unregister(LocalizedText* text);

@@ -54,6 +54,12 @@ public:
 
     bool enabled = true;
 
+protected:
+    // For a kind with no Start, Update, OnEnable or OnDisable, called from its
+    // constructor: the frame loop then leaves it out, as it does the engine's pictures
+    // and texts, instead of visiting every one of them every frame.
+    void LeaveOutOfFrameLoop() { _idleEachFrame = 1; }
+
 private:
     friend class Node;
     friend class Scene;

@@ -53,7 +53,17 @@ private:
     std::vector<std::pair<Node*, Component*>> _behaviours;  // kept while the tree stays as it was
     std::vector<std::pair<Node*, Component*>> _unstarted;   // those of them not started yet
     std::uint64_t _behavioursVersion = 0;
-    std::vector<Node*> _layoutNodes;  // active nodes with a layout component, parents first
+public:
+    // A node the layout pass visits, with its layout components found once per tree.
+    struct LayoutStep {
+        Node* node = nullptr;
+        LayoutGroup* group = nullptr;         // its first layout group, if any
+        ContentSizeFitter* fitter = nullptr;  // its first size fitter, if any
+        bool aspectFitters = false;           // whether it has aspect fitters
+    };
+
+private:
+    std::vector<LayoutStep> _layoutNodes;  // active nodes with a layout component, parents first
     std::uint64_t _layoutVersion = 0;
 };
 

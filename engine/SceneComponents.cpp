@@ -447,7 +447,12 @@ void Animator::EvaluateTransitions() {
     _settledTransitions = transitions.size();
 }
 
-void Animator::Update() { Advance(FrameDelta(useUnscaledTime)); }
+void Animator::Update() {
+    // A clip that has ended, with no transition able to fire, holds its last look: the
+    // cells of a card spend most of a game like this.
+    if (_ended && _settled && _settledTransitions == transitions.size() && !_state.empty()) return;
+    Advance(FrameDelta(useUnscaledTime));
+}
 
 void Animator::Advance(float dt) {
     if (_state.empty()) {

@@ -1,6 +1,7 @@
 // Automatic layout: rows, columns and grids of children, size fitters, and the per-frame
 // layout pass of the scene.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,12 +30,36 @@ Vec2 AlignmentFractions(TextAlign a) {
     return {0, 0};
 }
 
-std::vector<Node*> LayoutChildren(const Node& n) {
-    std::vector<Node*> out;
-    for (const auto& ch : n.Children())
-        if (ch->ActiveSelf() && !ch->IsDestroyed()) out.push_back(ch.get());
-    return out;
-}
+// The children a group lays out (active, not destroyed), in order. Groups are laid out
+// every frame, so the usual few dozen are kept in place rather than on the heap.
+class LayoutChildren {
+public:
+    explicit LayoutChildren(const Node& n) {
+        const auto& children = n.Children();
+        if (children.size() > kInPlace) _more.reserve(children.size());
+        for (const auto& ch : children) {
+            if (!ch->ActiveSelf() || ch->IsDestroyed()) continue;
+            if (children.size() > kInPlace) _more.push_back(ch.get());
+            else _inPlace[_size] = ch.get();
+            ++_size;
+        }
+        _items = children.size() > kInPlace ? _more.data() : _inPlace.data();
+    }
+    LayoutChildren(const LayoutChildren&) = delete;
+    LayoutChildren& operator=(const LayoutChildren&) = delete;
+    std::size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    Node* operator[](std::size_t i) const { return _items[i]; }
+    Node* const* begin() const { return _items; }
+    Node* const* end() const { return _items + _size; }
+
+private:
+    static constexpr std::size_t kInPlace = 48;
+    std::array<Node*, kInPlace> _inPlace;
+    std::vector<Node*> _more;
+    Node** _items = nullptr;
+    std::size_t _size = 0;
+};
 
 const LayoutGroup* ActiveGroup(const Node& n) {
     const LayoutGroup* g = n.GetComponent<LayoutGroup>();
@@ -73,7 +98,7 @@ LineSpec SpecOf(const HorizontalOrVerticalLayoutGroup& g, int axis) {
 }
 
 Vec2 LinePreferred(const HorizontalOrVerticalLayoutGroup& g, const LineSpec& s) {
-    auto kids = LayoutChildren(*g.GetNode());
+    const LayoutChildren kids(*g.GetNode());
     float along = 0, across = 0;
     for (Node* k : kids) {
         along += ChildSize(*k, s.axis, s.controlAlong);
@@ -89,17 +114,19 @@ Vec2 LinePreferred(const HorizontalOrVerticalLayoutGroup& g, const LineSpec& s) 
 void LineRebuild(HorizontalOrVerticalLayoutGroup& g, const LineSpec& s) {
     Node* n = g.GetNode();
     if (!n) return;
-    auto kids = LayoutChildren(*n);
+    const LayoutChildren kids(*n);
     if (kids.empty()) return;
     const int a = s.axis, c = 1 - a;
     const Vec2 inner = n->Size() - PaddingTotal(g.padding);
     const Vec2 align = AlignmentFractions(g.childAlignment);
 
-    std::vector<float> sizes;
+    std::array<float, 48> inPlace;
+    std::vector<float> more(kids.size() > inPlace.size() ? kids.size() : 0);
+    float* sizes = more.empty() ? inPlace.data() : more.data();
     float used = g.spacing * static_cast<float>(kids.size() - 1);
-    for (Node* k : kids) {
-        sizes.push_back(ChildSize(*k, a, s.controlAlong));
-        used += sizes.back();
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        sizes[i] = ChildSize(*kids[i], a, s.controlAlong);
+        used += sizes[i];
     }
     const float extra = std::max(0.f, Axis(inner, a) - used);
     const float share = s.expandAlong ? extra / static_cast<float>(kids.size()) : 0.f;
@@ -145,7 +172,7 @@ int FitCount(float available, float cell, float spacing) {
 void GridLayoutGroup::Rebuild() {
     Node* n = GetNode();
     if (!n) return;
-    auto kids = LayoutChildren(*n);
+    const LayoutChildren kids(*n);
     const int count = static_cast<int>(kids.size());
     if (count == 0) return;
     const Vec2 inner = n->Size() - PaddingTotal(padding);
@@ -180,20 +207,25 @@ void GridLayoutGroup::Rebuild() {
     const bool right = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
     const bool bottom = startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;
 
+    // The cell of child i: `along` steps through a line, `line` counts the lines.
+    int along = 0, line = 0;
     for (int i = 0; i < count; ++i) {
-        int x = startAxis == Axis::Horizontal ? i % perLine : i / perLine;
-        int y = startAxis == Axis::Horizontal ? i / perLine : i % perLine;
+        int x = startAxis == Axis::Horizontal ? along : line;
+        int y = startAxis == Axis::Horizontal ? line : along;
         if (right) x = usedCols - 1 - x;
         if (bottom) y = usedRows - 1 - y;
         Vec2 offset{start.x + (cellSize.x + spacing.x) * static_cast<float>(x),
                     start.y + (cellSize.y + spacing.y) * static_cast<float>(y)};
         PlaceChild(*kids[static_cast<size_t>(i)], offset, cellSize);
+        if (++along == perLine) along = 0, ++line;
     }
 }
 
 Vec2 GridLayoutGroup::PreferredSize() const {
     const Node* n = GetNode();
-    const int count = n ? static_cast<int>(LayoutChildren(*n).size()) : 0;
+    int count = 0;
+    if (n)
+        for (const auto& ch : n->Children()) count += ch->ActiveSelf() && !ch->IsDestroyed();
     int cols, rows;
     if (constraint == Constraint::FixedColumnCount) {
         cols = std::max(1, constraintCount);
@@ -217,37 +249,42 @@ Vec2 GridLayoutGroup::PreferredSize() const {
 namespace {
 enum LayoutKind : unsigned char { kAspectFitter = 1, kSizeFitter = 2, kGroup = 4 };
 
+Scene::LayoutStep StepOf(Node& n) {
+    Scene::LayoutStep step;
+    step.node = &n;
+    if (n.LayoutKinds() & kAspectFitter) step.aspectFitters = true;
+    if (n.LayoutKinds() & kSizeFitter) step.fitter = n.GetComponent<ContentSizeFitter>();
+    if (n.LayoutKinds() & (kGroup | kSizeFitter)) step.group = n.GetComponent<LayoutGroup>();
+    return step;
+}
+
 // The node's own fitters and group, before its children are laid out.
-void LayoutOne(Node& n) {
-    if (n.LayoutKinds() & kAspectFitter) {
+void LayoutOne(const Scene::LayoutStep& step) {
+    Node& n = *step.node;
+    if (step.aspectFitters) {
         for (const auto& c : n.Components()) {
             if (!c->enabled) continue;
             if (auto* f = dynamic_cast<AspectRatioFitter*>(c.get())) f->Apply();
         }
     }
-    if (n.LayoutKinds() & kSizeFitter) {
-        if (auto* fit = n.GetComponent<ContentSizeFitter>(); fit && fit->enabled) {
-            if (const LayoutGroup* g = ActiveGroup(n)) {
-                Vec2 want = g->PreferredSize(), size = n.Size();
-                n.SetSize({fit->fitHorizontal ? want.x : size.x, fit->fitVertical ? want.y : size.y});
-            }
-        }
+    LayoutGroup* g = step.group && step.group->enabled ? step.group : nullptr;
+    if (ContentSizeFitter* fit = step.fitter; fit && fit->enabled && g) {
+        Vec2 want = g->PreferredSize(), size = n.Size();
+        n.SetSize({fit->fitHorizontal ? want.x : size.x, fit->fitVertical ? want.y : size.y});
     }
-    if (n.LayoutKinds() & kGroup) {
-        if (auto* g = n.GetComponent<LayoutGroup>(); g && g->enabled) g->Rebuild();
-    }
+    if ((n.LayoutKinds() & kGroup) && g) g->Rebuild();
 }
 
 void LayoutNode(Node& n) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
-    LayoutOne(n);
+    LayoutOne(StepOf(n));
     for (const auto& ch : n.Children()) LayoutNode(*ch);
 }
 
 // The active nodes that have a layout component, in the order the pass visits them.
-void CollectLayoutNodes(Node& n, std::vector<Node*>& out) {
+void CollectLayoutNodes(Node& n, std::vector<Scene::LayoutStep>& out) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
-    if (n.LayoutKinds()) out.push_back(&n);
+    if (n.LayoutKinds()) out.push_back(StepOf(n));
     for (const auto& ch : n.Children()) CollectLayoutNodes(*ch, out);
 }
 }  // namespace
@@ -261,14 +298,14 @@ unsigned char LayoutKindOf(const Component* c) {
 
 void Scene::UpdateLayout() {
     _canvas->rect.sizeDelta = viewport.canvasSize;
-    // Laying out moves rectangles only, never the tree: the nodes to visit are listed
-    // again only when the tree moved.
+    // Laying out moves rectangles only, never the tree: the nodes to visit, and their
+    // layout components, are listed again only when the tree moved.
     if (_layoutVersion != Node::TreeVersion()) {
         _layoutNodes.clear();
         CollectLayoutNodes(*_canvas, _layoutNodes);
         _layoutVersion = Node::TreeVersion();
     }
-    for (Node* n : _layoutNodes) LayoutOne(*n);
+    for (const LayoutStep& step : _layoutNodes) LayoutOne(step);
 }
 
 void ForceRebuildLayoutImmediate(Node* root) {

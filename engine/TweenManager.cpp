@@ -59,8 +59,11 @@ void TweenManager::Update() {
     ++_updating;
     const size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {
+        {
+            const TweenCore& peek = *_tweens[i];
+            if (peek.state != TweenCore::State::Playing || peek.parent || peek.bornFrame >= _time.frameCount) continue;
+        }
         std::shared_ptr<TweenCore> t = _tweens[i];  // kept alive while its callbacks run
-        if (t->state != TweenCore::State::Playing || t->parent || t->bornFrame >= _time.frameCount) continue;
         t->elapsed += t->unscaled ? _time.unscaledDeltaTime : _time.deltaTime;
         const double span = t->Span();
         const bool atEnd = t->elapsed + kTimeEpsilon >= span;

@@ -36,6 +36,11 @@ public:
 
     OnCellClickedAction OnCellClicked;
 
+    // A card has 25 cells and a game up to four cards: the frame loop need not visit them
+    // (a cell has nothing to do each frame; give it a Start, Update, OnEnable or
+    // OnDisable only together with taking this out).
+    BingoCell() { LeaveOutOfFrameLoop(); }
+
     // Builds one cell under `parent`: the plate with its button, the icon and the number.
     static BingoCell* Template(engine::Node* parent);
 

@@ -408,6 +408,26 @@ TEST(SceneBehaviours, StartOnceBeforeUpdateAndSafeAgainstChangesDuringTheFrame) 
     EXPECT_EQ(j, (std::vector<std::string>{"New:OnEnable", "New:Update"}));
 }
 
+TEST(SceneBehaviours, AKindLeftOutOfTheFrameLoopIsNeverStartedNorUpdatedButAwakesAndHearsItsEnd) {
+    // A kind with nothing to do each frame says so; were the frame loop to visit it after
+    // all, its Start and Update would show in the journal.
+    struct Quiet : Recorder {
+        explicit Quiet(std::vector<std::string>* j) : Recorder(j) { LeaveOutOfFrameLoop(); }
+    };
+    std::vector<std::string> j;
+    Scene scene;
+    Node* q = scene.Canvas()->AddChild("Q");
+    q->AddComponent<Quiet>(&j);
+    Node* r = scene.Canvas()->AddChild("R");
+    r->AddComponent<Recorder>(&j);
+    for (int i = 0; i < 3; ++i) scene.UpdateBehaviours();
+    q->Destroy();
+    scene.ReapDestroyed();
+    scene.UpdateBehaviours();
+    EXPECT_EQ(j, (std::vector<std::string>{"Q:Awake", "Q:OnEnable", "R:Awake", "R:OnEnable", "R:Start", "R:Update",
+                                           "R:Update", "R:Update", "Q:OnDisable", "Q:OnDestroy", "R:Update"}));
+}
+
 TEST(SceneViewport, ConversionsAndScreenSizeOfRect) {
     Scene scene;
     scene.viewport.canvasSize = {1080, 1920};
