@@ -17,7 +17,7 @@ constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kInitialMixerChannels = 32;
 // Decoded sounds kept for their next play while they are silent (those playing are kept
-// besides): every sound effect, and the last few dozen spoken numbers.
+// besides): most sound effects and the last spoken numbers.
 constexpr std::size_t kIdleDecodedBytes = SdlAudioSystem::kKeptSilentBytes;
 }  // namespace
 

@@ -25,7 +25,7 @@ public:
     // Bytes of decoded sound held now. Clips are decoded when first played; of those not
     // sounding, the ones played longest ago are freed past kKeptSilentBytes.
     std::size_t DecodedBytes() const;
-    static constexpr std::size_t kKeptSilentBytes = 6u << 20;
+    static constexpr std::size_t kKeptSilentBytes = 3u << 20;
 
 private:
     explicit SdlAudioSystem(std::shared_ptr<SdlAudioDevice> device);

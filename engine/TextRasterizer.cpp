@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kRegularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Open font objects kept between texts (one per face, size and outline).
-constexpr std::size_t kMaxOpenFonts = 48;
+constexpr std::size_t kMaxOpenFonts = 16;
 
 std::vector<unsigned char> ReadFile(const char* path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
