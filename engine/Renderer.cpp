@@ -518,11 +518,14 @@ bool Renderer::DrawLayer(std::size_t cover, Color background, const SDL_Rect& ar
 }
 
 bool Renderer::AtlasTakes(const Command& c) const {
-    // Small pictures copied one texture pixel to one output pixel: drawn from the atlas
-    // they look exactly the same. Stretched ones and triangles keep their own textures.
+    // Small pictures copied one texture pixel to one output pixel, on whole pixels: drawn
+    // from the atlas (sampled without filtering) they look exactly the same. Stretched or
+    // shifted ones and triangles keep their own, filtered textures.
     constexpr float e = 1e-3f;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < e; };
     return _atlas && c.copy && c.texture && c.textureId && _atlas->Takes(c.textureW, c.textureH) &&
-           std::fabs(c.dst[2] - static_cast<float>(c.textureW)) < e && std::fabs(c.dst[3] - static_cast<float>(c.textureH)) < e;
+           std::fabs(c.dst[2] - static_cast<float>(c.textureW)) < e && std::fabs(c.dst[3] - static_cast<float>(c.textureH)) < e &&
+           whole(c.dst[0]) && whole(c.dst[1]);
 }
 
 const SDL_Rect* Renderer::InAtlas(const Command& c) { return AtlasTakes(c) ? _atlas->Find(c.textureId) : nullptr; }

@@ -91,7 +91,9 @@ void TextureAtlas::Place() {
             return pictures.clear();
         }
         SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
+        // Pictures are drawn from it one texel to one pixel on whole pixels, where
+        // filtering adds nothing but work.
+        SDL_SetTextureScaleMode(_texture, SDL_ScaleModeNearest);
     }
     // Taller pictures first: the shelves fill more evenly.
     auto taller = [](const Picture& a, const Picture& b) { return a.h != b.h ? a.h > b.h : a.w > b.w; };

@@ -1,8 +1,9 @@
 // Small pictures copied side by side into one large texture. A frame is mostly small
 // pictures one after another (a card's cells, their numbers, icons); drawn from one
 // texture, runs of them go to the GPU as one draw instead of a texture switch between
-// every two. Each picture is copied once, with its edge pixels repeated one pixel out so
-// that filtering at its border reads what the picture alone would give.
+// every two. Each picture is copied once, with its edge pixels repeated one pixel out.
+// It is meant for pictures drawn one texel to one output pixel on whole pixels, and is
+// sampled without filtering.
 #pragma once
 #include <cstdint>
 #include <unordered_map>
