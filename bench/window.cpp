@@ -72,19 +72,20 @@ struct Measured {
     double cutPixels = 0;  // left out of fills under opaque rectangles, drawn by the uncut floor
     double frameSeconds = 0;
 };
-Measured g_game, g_summary;
+Measured g_game, g_gameGL, g_summary;
 
 // The whole game in a real window, on a fresh data folder.
 class WindowGame {
 public:
     // `guideDone`: a returning player past the first-run guide; otherwise a new player on
     // their first screen.
-    explicit WindowGame(bool vsync, bool virtualTime, bool guideDone = true) {
+    explicit WindowGame(bool vsync, bool virtualTime, bool guideDone = true, bool softwareWithoutGpu = true) {
         bench::UseBuildData();
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
         engine::Window::Options wo;
         wo.assetsDir = BINGO_SOURCE_DIR "/assets";
         wo.vsync = vsync;
+        wo.softwareWithoutGpu = softwareWithoutGpu;
         wo.height = kWindowHeight;
         _window = std::make_unique<engine::Window>(wo);
         if (!guideDone) {
@@ -143,11 +144,13 @@ void Report(benchmark::State& state, const engine::Renderer::FrameStats& last, i
     state.counters["presents_per_frame"] = frames ? static_cast<double>(presents) / frames : 0;
 }
 
-// Every frame fully drawn and presented (as when something moves), without vsync.
-void BM_WindowFourCardGameFrame(benchmark::State& state) {
+// Every frame fully drawn and presented (as when something moves), without vsync: in the
+// window as it is on this machine, and drawn with GL even where the only GL driver
+// rasterizes on the processor (as the window draws wherever there is a GPU).
+void FourCardGameFrame(benchmark::State& state, bool gl, Measured& out) {
     if (!HaveDisplay(state)) return;
     engine::Log::SetPrinting(false);
-    WindowGame game(false, true);
+    WindowGame game(false, true, true, !gl);
     game.StartGame();
     engine::Renderer& renderer = game.Window().GetRenderer();
     int64_t frames = 0;
@@ -159,14 +162,17 @@ void BM_WindowFourCardGameFrame(benchmark::State& state) {
         game.Frame();
         ++frames;
     }
-    g_game.frameSeconds = Seconds(Clock::now() - t0) / static_cast<double>(frames);
-    g_game.drawCalls = renderer.LastFrame().drawCalls;
-    g_game.pixels = renderer.LastFrame().pixels;
-    g_game.cutPixels = renderer.LastFrame().cutPixels;
+    out.frameSeconds = Seconds(Clock::now() - t0) / static_cast<double>(frames);
+    out.drawCalls = renderer.LastFrame().drawCalls;
+    out.pixels = renderer.LastFrame().pixels;
+    out.cutPixels = renderer.LastFrame().cutPixels;
     Report(state, renderer.LastFrame(), game.Window().Presents() - presents0, frames);
     engine::Log::SetPrinting(true);
 }
+void BM_WindowFourCardGameFrame(benchmark::State& state) { FourCardGameFrame(state, false, g_game); }
+void BM_WindowFourCardGameFrameGL(benchmark::State& state) { FourCardGameFrame(state, true, g_gameGL); }
 BENCHMARK(BM_WindowFourCardGameFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_WindowFourCardGameFrameGL)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // Hides everything drawn beside `keep` (the siblings of it and of each of its parents);
 // returns what it hid.
@@ -275,9 +281,11 @@ void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false
 }
 void BM_FloorBareQuadsLikeGame(benchmark::State& state) { BareQuads(state, g_game); }
 void BM_FloorBareQuadsLikeGameUncut(benchmark::State& state) { BareQuads(state, g_game, true); }
+void BM_FloorBareQuadsLikeGameGL(benchmark::State& state) { BareQuads(state, g_gameGL); }
 void BM_FloorBareQuadsLikeSummary(benchmark::State& state) { BareQuads(state, g_summary); }
 BENCHMARK(BM_FloorBareQuadsLikeGame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeGameUncut)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_FloorBareQuadsLikeGameGL)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeSummary)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // A frame of the hub in which nothing moves (no time passes): what a still screen costs

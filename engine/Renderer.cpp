@@ -210,7 +210,12 @@ Renderer::Renderer(SDL_Renderer* target, std::string assetsDir, Settings setting
     _text = std::make_unique<TextRasterizer>();
     _cache = std::make_unique<TextureCache>(settings.maxTextures,
                                             settings.maxTextureBytes ? settings.maxTextureBytes : kMinTextureBytes);
-    if (settings.atlasSide > 0) _atlas = std::make_unique<TextureAtlas>(target, settings.atlasSide, settings.atlasMaxPicture);
+    // A software renderer switches textures for nothing: there the atlas would only cost
+    // its copies and memory.
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (settings.atlasSide > 0 && (!software || settings.atlasInSoftware))
+        _atlas = std::make_unique<TextureAtlas>(target, settings.atlasSide, settings.atlasMaxPicture);
 }
 
 Renderer::~Renderer() {

@@ -49,6 +49,7 @@ public:
         float holeCornerFraction = 0.3f;                // cover hole corner radius / its shorter side
         int atlasSide = 1024;                           // small pictures share a texture this large (0: none)
         int atlasMaxPicture = 512;                      // the largest side of a picture placed in it
+        bool atlasInSoftware = false;                   // and with a software renderer too
         bool cutHiddenFills = true;                     // solid fills leave out what later opaque rectangles cover
     };
 

@@ -67,6 +67,7 @@ engine::Renderer::Settings Batched(int atlasSide = 256, int maxPicture = 64) {
     engine::Renderer::Settings s;
     s.atlasSide = atlasSide;
     s.atlasMaxPicture = maxPicture;
+    s.atlasInSoftware = true;  // these outputs are software ones; a GPU's would use it anyway
     return s;
 }
 
