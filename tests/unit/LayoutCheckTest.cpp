@@ -535,7 +535,7 @@ std::string LayoutReport(const std::string& locale) {
         std::string name = findings.state;
         std::replace(name.begin(), name.end(), ' ', '_');
         std::erase(name, ',');
-        char prefix[8];
+        char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%02d_", ++shot);
         g.App().SaveScreenshot((std::filesystem::path(shots) / (locale + "_" + prefix + name + ".png")).string(), 540, 960);
     };
