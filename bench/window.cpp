@@ -238,7 +238,9 @@ BENCHMARK(BM_WindowRewardsSummaryFrame)->Unit(benchmark::kMillisecond)->Iteratio
 // The floor: a bare SDL loop in a window of the same size drawing as many textured quads,
 // covering as many pixels, as the frame measured before it (with `uncut`, as many as it
 // would cover without leaving out the parts of fills under opaque rectangles).
-void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false) {
+// With `software`, the loop draws the way the window itself does where the only GL driver
+// rasterizes on the processor: SDL's software renderer on the window's own pixels.
+void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false, bool software = false) {
     if (!HaveDisplay(state)) return;
     if (like.drawCalls <= 0) {
         state.SkipWithError("run with the frame it is the floor of");
@@ -246,7 +248,8 @@ void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false
     }
     SDL_Init(SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight, 0);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
     SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(white, nullptr, 0xffffffffu);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, white);
@@ -277,13 +280,16 @@ void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
+    if (software) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     SDL_Quit();
 }
 void BM_FloorBareQuadsLikeGame(benchmark::State& state) { BareQuads(state, g_game); }
+void BM_FloorBareQuadsLikeGameSoftware(benchmark::State& state) { BareQuads(state, g_game, false, true); }
 void BM_FloorBareQuadsLikeGameUncut(benchmark::State& state) { BareQuads(state, g_game, true); }
 void BM_FloorBareQuadsLikeGameGL(benchmark::State& state) { BareQuads(state, g_gameGL); }
 void BM_FloorBareQuadsLikeSummary(benchmark::State& state) { BareQuads(state, g_summary); }
 BENCHMARK(BM_FloorBareQuadsLikeGame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_FloorBareQuadsLikeGameSoftware)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeGameUncut)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeGameGL)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeSummary)->Unit(benchmark::kMillisecond)->Iterations(600);
@@ -515,7 +521,8 @@ double GameMinutePeakMegabytes() {
 double BareMinutePeakMegabytes() {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight, 0);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
     SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(white, nullptr, 0xffffffffu);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, white);
