@@ -235,11 +235,21 @@ void BM_WindowRewardsSummaryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowRewardsSummaryFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
+// A floor's renderer: SDL's default, or with `software` the way the window itself draws
+// where the only GL driver rasterizes on the processor (SDL's software renderer on the
+// window's own pixels).
+SDL_Renderer* FloorRenderer(SDL_Window* window, bool software) {
+    if (!software) return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    return sdl;
+}
+
 // The floor: a bare SDL loop in a window of the same size drawing as many textured quads,
 // covering as many pixels, as the frame measured before it (with `uncut`, as many as it
 // would cover without leaving out the parts of fills under opaque rectangles).
-// With `software`, the loop draws the way the window itself does where the only GL driver
-// rasterizes on the processor: SDL's software renderer on the window's own pixels.
+// With `software` it draws as the window does without a GPU (see FloorRenderer).
 void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false, bool software = false) {
     if (!HaveDisplay(state)) return;
     if (like.drawCalls <= 0) {
@@ -248,25 +258,31 @@ void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false
     }
     SDL_Init(SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight, 0);
-    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
-    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = FloorRenderer(window, software);
+    const double pixels = like.pixels + (uncut ? like.cutPixels : 0);
+    float side = static_cast<float>(std::sqrt(pixels / like.drawCalls));
+    // In software a stretched or tinted copy costs far more than a plain one, and the
+    // frame's pictures are mostly copied untinted, one texel to one pixel: so are the
+    // floor's there (still blended).
+    if (software) side = std::round(side);
+    const int texSide = software ? static_cast<int>(side) : 64;
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, texSide, texSide, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(white, nullptr, 0xffffffffu);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, white);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(white);
-    const double pixels = like.pixels + (uncut ? like.cutPixels : 0);
-    const float side = static_cast<float>(std::sqrt(pixels / like.drawCalls));
     int64_t frames = 0;
     const auto t0 = Clock::now();
     for (auto _ : state) {
         SDL_SetRenderDrawColor(sdl, 20, 16, 60, 255);
         SDL_RenderClear(sdl);
         for (int i = 0; i < like.drawCalls; ++i) {
-            const float x = static_cast<float>((i * 37) % 540) - side / 2;
-            const float y = static_cast<float>((i * 53) % kWindowHeight) - side / 2;
-            SDL_SetTextureColorMod(tex, static_cast<Uint8>(i * 7), 200, 255);
-            SDL_SetTextureAlphaMod(tex, 230);
+            const float x = std::floor(static_cast<float>((i * 37) % 540) - side / 2);
+            const float y = std::floor(static_cast<float>((i * 53) % kWindowHeight) - side / 2);
+            if (!software) {
+                SDL_SetTextureColorMod(tex, static_cast<Uint8>(i * 7), 200, 255);
+                SDL_SetTextureAlphaMod(tex, 230);
+            }
             const SDL_FRect dst{x, y, side, side};
             SDL_RenderCopyF(sdl, tex, nullptr, &dst);
         }
@@ -280,7 +296,6 @@ void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
-    if (software) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     SDL_Quit();
 }
 void BM_FloorBareQuadsLikeGame(benchmark::State& state) { BareQuads(state, g_game); }
@@ -518,11 +533,10 @@ double GameMinutePeakMegabytes() {
     return peak;
 }
 
-double BareMinutePeakMegabytes() {
+double BareMinutePeakMegabytes(bool software) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight, 0);
-    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* sdl = FloorRenderer(window, software);
     SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(white, nullptr, 0xffffffffu);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, white);
@@ -543,6 +557,8 @@ double BareMinutePeakMegabytes() {
     SDL_Quit();
     return peak;
 }
+double BareMinutePeakMegabytesDefault() { return BareMinutePeakMegabytes(false); }
+double BareMinutePeakMegabytesSoftware() { return BareMinutePeakMegabytes(true); }
 
 double g_gamePeak = 0;
 
@@ -553,13 +569,20 @@ void BM_PeakMemoryAfterAMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryAfterAMinute)->Unit(benchmark::kSecond)->Iterations(1);
 
-void BM_FloorPeakMemoryBareLoop(benchmark::State& state) {
+void FloorPeakMemory(benchmark::State& state, double (*bare)()) {
     if (!HaveDisplay(state)) return;
     double peak = 0;
-    for (auto _ : state) peak = InChild(BareMinutePeakMegabytes);
+    for (auto _ : state) peak = InChild(bare);
     state.counters["peak_mb"] = peak;
     state.counters["memory_ratio_to_floor"] = peak > 0 && g_gamePeak > 0 ? g_gamePeak / peak : 0;
 }
+void BM_FloorPeakMemoryBareLoop(benchmark::State& state) { FloorPeakMemory(state, BareMinutePeakMegabytesDefault); }
+// The same loop drawing as the window does without a GPU, so neither side carries the
+// GL driver's memory.
+void BM_FloorPeakMemoryBareLoopSoftware(benchmark::State& state) {
+    FloorPeakMemory(state, BareMinutePeakMegabytesSoftware);
+}
 BENCHMARK(BM_FloorPeakMemoryBareLoop)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FloorPeakMemoryBareLoopSoftware)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
