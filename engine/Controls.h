@@ -14,6 +14,7 @@ namespace engine {
 // from reaching what it holds (blocksRaycasts) or disable its buttons (interactable).
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { LeaveOutOfFrameLoop(); }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -25,6 +26,7 @@ public:
 // shrinks a little, as a finger expects.
 class Button : public Component {
 public:
+    Button() { LeaveOutOfFrameLoop(); }
     bool interactable = true;
     Event<> onClick;
     float pressedScale = 0.95f;
@@ -72,6 +74,7 @@ private:
 // Clips drawing and touches of its node's descendants to its rectangle.
 class RectMask : public Component {
 public:
+    RectMask() { LeaveOutOfFrameLoop(); }
     std::unique_ptr<Component> Clone(const CloneMap&) const override { return std::make_unique<RectMask>(*this); }
 };
 

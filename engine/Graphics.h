@@ -16,6 +16,9 @@ class Graphic : public Component {
 public:
     Color color = Color::White();
     bool raycastTarget = true;
+
+protected:
+    Graphic() { LeaveOutOfFrameLoop(); }  // drawn as it stands, nothing to do each frame
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -81,6 +84,7 @@ public:
 // the canvas centre, canvas units) of size "_Width" x "_Height".
 class Material : public Component {
 public:
+    Material() { LeaveOutOfFrameLoop(); }
     std::string shader;
     std::map<std::string, Vec4> vectors;
     std::map<std::string, float> floats;

@@ -19,6 +19,9 @@ public:
     virtual void Rebuild() = 0;
     // Size the children need (for content that grows with its list).
     virtual Vec2 PreferredSize() const = 0;
+
+protected:
+    LayoutGroup() { LeaveOutOfFrameLoop(); }  // laid out by the layout pass, not each frame
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -63,6 +66,7 @@ public:
 // Grows its node to the preferred size of its layout group (for list content).
 class ContentSizeFitter : public Component {
 public:
+    ContentSizeFitter() { LeaveOutOfFrameLoop(); }
     bool fitHorizontal = false;
     bool fitVertical = true;
     std::unique_ptr<Component> Clone(const CloneMap&) const override { return std::make_unique<ContentSizeFitter>(*this); }
@@ -70,6 +74,7 @@ public:
 
 class AspectRatioFitter : public Component {
 public:
+    AspectRatioFitter() { LeaveOutOfFrameLoop(); }
     enum class Mode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
     Mode mode = Mode::FitInParent;
     float aspectRatio = 1;  // width / height

@@ -56,9 +56,10 @@ public:
 
 protected:
     // For a kind with no Start, Update, OnEnable or OnDisable, called from its
-    // constructor: the frame loop then leaves it out, as it does the engine's pictures
-    // and texts, instead of visiting every one of them every frame.
-    void LeaveOutOfFrameLoop() { _idleEachFrame = 1; }
+    // constructor (as the engine's pictures, texts, buttons and layout parts do): the frame
+    // loop then leaves it out instead of visiting every one of them every frame. A kind
+    // made from one of those is left out too.
+    void LeaveOutOfFrameLoop() { _idleEachFrame = true; }
 
 private:
     friend class Node;
@@ -67,7 +68,7 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _live = false;  // OnEnable delivered and not yet matched by OnDisable
-    signed char _idleEachFrame = -1;  // the frame loop's answer for its kind, once asked
+    bool _idleEachFrame = false;  // left out of the frame loop
 };
 
 // Rectangle placement, as on a phone UI canvas: y grows upwards; anchors are

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <typeinfo>
 
 namespace engine {
 
@@ -502,25 +501,9 @@ Scene::~Scene() {
     _canvas.reset();
 }
 
-namespace {
-// Whether a component is exactly one of the engine's kinds that has nothing to do in the
-// frame loop (no Start, Update, OnEnable or OnDisable): the many pictures, texts and
-// buttons of a screen are then not visited every frame. A kind made from one of these
-// is a different type and is visited as usual.
-bool IdleKind(const Component& c) {
-    const std::type_info& t = typeid(c);
-    return t == typeid(Image) || t == typeid(Text) || t == typeid(Button) || t == typeid(RawImage) ||
-           t == typeid(CanvasGroup) || t == typeid(RectMask) || t == typeid(Material) ||
-           t == typeid(HorizontalLayoutGroup) || t == typeid(VerticalLayoutGroup) || t == typeid(GridLayoutGroup) ||
-           t == typeid(ContentSizeFitter) || t == typeid(AspectRatioFitter);
-}
-
-}  // namespace
-
 void Scene::CollectBehaviours(Node& n) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
     for (auto& c : n.Components()) {
-        if (c->_idleEachFrame < 0) c->_idleEachFrame = IdleKind(*c) ? 1 : 0;
         if (c->_idleEachFrame) continue;
         _behaviours.emplace_back(&n, c.get());
         if (!c->_started) _unstarted.emplace_back(&n, c.get());
