@@ -15,10 +15,18 @@
 #include "engine/DataFolderLock.h"
 #include "engine/PrefsStore.h"
 #include "engine/Input.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Window.h"
 
 namespace bingo {
+
+std::string StoreErrorMessage(const std::string& assetsDir, const std::string& locale, const std::string& reason) {
+    engine::Localization texts;
+    texts.LoadTables(assetsDir);
+    texts.SetLocale(locale.empty() ? engine::Localization::DeviceLocale() : locale);
+    return texts.Format("common.store_unusable", {{"reason", reason}});
+}
 
 int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o;
@@ -84,8 +92,7 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
         }
     } catch (const engine::StoreError& e) {
         // The player sees why the game will not run; their saved progress is left as it is.
-        const std::string message = std::string("The saved game cannot be used, so the game cannot start.\n\n") +
-                                    e.what() + "\n\nYour progress has not been changed.";
+        const std::string message = StoreErrorMessage(resources.assets, o.locale, e.what());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bingo", message.c_str(), nullptr);
         err << "bingo: " << e.what() << "\n";
         rc = 1;

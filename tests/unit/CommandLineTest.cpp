@@ -15,6 +15,7 @@
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/StoreCommand.h"
+#include "app/WindowCommand.h"
 #include "engine/DataFolderLock.h"
 #include "engine/PrefsStore.h"
 
@@ -197,6 +198,26 @@ TEST(Quoted, KeepsTextReadableAndBounded) {
     EXPECT_EQ(Quoted("a\nb\x01'\\"), "'a\\x0ab\\x01\\'\\\\'");
     EXPECT_EQ(Quoted("\xD0\x9F\xFF"), "'\xD0\x9F\\xff'");
     EXPECT_EQ(Quoted(std::string(100, 'x'), 4), "'xxxx'... (100 bytes)");
+}
+
+// The box the window shows when the saved game cannot be opened speaks the player's
+// language and keeps the store's reason, whatever characters it holds.
+TEST(StoreErrorMessage, SpeaksThePlayersLanguageAndKeepsTheReason) {
+    const std::string assets = std::string(BINGO_SOURCE_DIR) + "/assets";
+    const std::string reason = "/home/p/.bingo/prefs.db: damaged ('it's {odd}')";
+    const struct {
+        const char* locale;
+        const char* opening;
+        const char* closing;
+    } cases[] = {
+        {"en", "The saved game cannot be used, so the game cannot start.", "Your progress has not been changed."},
+        {"ru", "Сохранённую игру нельзя открыть, поэтому игра не запускается.", "Ваш прогресс не изменён."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(StoreErrorMessage(assets, c.locale, reason),
+                  std::string(c.opening) + "\n\n" + reason + "\n\n" + c.closing);
+    }
 }
 
 }  // namespace
