@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -477,12 +478,20 @@ double GameColdStartSeconds() {
     return seconds;
 }
 
-double BareColdStartSeconds() {
+// An SDL app's first frame in a window of the same size, its renderer made either as SDL
+// chooses by default or as the game's window chooses it (drawing in software into the
+// window's pixels where there is no graphics device).
+double BareColdStartSeconds(bool choosingLikeTheWindow) {
     const auto t0 = Clock::now();
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* sdl = nullptr;
+    if (choosingLikeTheWindow && !engine::GpuDevicePresent("/dev")) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {}
     SDL_SetRenderDrawColor(sdl, 20, 16, 60, 255);
@@ -495,23 +504,37 @@ double BareColdStartSeconds() {
     return seconds;
 }
 
-double g_coldStart = 0;
+std::vector<double> g_coldStarts;  // every repetition's, so that a floor is set against their median
+
+double MedianColdStart() {
+    if (g_coldStarts.empty()) return 0;
+    std::vector<double> v = g_coldStarts;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
-    for (auto _ : state) g_coldStart = InChild(GameColdStartSeconds);
-    state.counters["ms"] = 1000 * g_coldStart;
+    double seconds = 0;
+    for (auto _ : state) seconds = InChild(GameColdStartSeconds);
+    if (seconds > 0) g_coldStarts.push_back(seconds);
+    state.counters["ms"] = 1000 * seconds;
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_FloorColdStartBareWindow(benchmark::State& state) {
+void FloorColdStart(benchmark::State& state, bool choosingLikeTheWindow) {
     if (!HaveDisplay(state)) return;
     double seconds = 0;
-    for (auto _ : state) seconds = InChild(BareColdStartSeconds);
+    for (auto _ : state) seconds = InChild([=] { return BareColdStartSeconds(choosingLikeTheWindow); });
+    const double game = MedianColdStart();
     state.counters["ms"] = 1000 * seconds;
-    state.counters["start_ratio_to_floor"] = seconds > 0 && g_coldStart > 0 ? g_coldStart / seconds : 0;
+    state.counters["start_ratio_to_floor"] = seconds > 0 && game > 0 ? game / seconds : 0;
 }
+// SDL's default renderer: GL wherever there is a GL driver.
+void BM_FloorColdStartBareWindow(benchmark::State& state) { FloorColdStart(state, false); }
 BENCHMARK(BM_FloorColdStartBareWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_FloorColdStartBareWindowChoosingLikeTheWindow(benchmark::State& state) { FloorColdStart(state, true); }
+BENCHMARK(BM_FloorColdStartBareWindowChoosingLikeTheWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 constexpr int kMinuteOfFrames = 60 * 60;
 

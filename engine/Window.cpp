@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -35,6 +38,17 @@ bool RasterizesOnTheProcessor(SDL_Renderer* sdl) {
     return false;
 }
 
+// Whether GL on this machine can only rasterize on the processor, known without loading a
+// GL driver: Linux reaches every graphics device through a node in /dev, so where there is
+// none, whatever GL driver there is draws in software.
+bool KnownWithoutGpu() {
+#ifdef __linux__
+    return !GpuDevicePresent("/dev");
+#else
+    return false;
+#endif
+}
+
 // SDL's software renderer on the window's own pixels (not on a GL texture standing in
 // for them), which keep what was drawn from one frame to the next.
 SDL_Renderer* CreateWindowPixelsRenderer(SDL_Window* window) {
@@ -42,6 +56,25 @@ SDL_Renderer* CreateWindowPixelsRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 }  // namespace
+
+bool GpuDevicePresent(const std::string& devDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Every kernel graphics driver shows its devices in dri/; a vendor's own driver may
+    // show only its own nodes (nvidia0, ...). A folder that cannot be read may hold one.
+    const fs::path dri = fs::path(devDir) / "dri";
+    if (fs::exists(dri, ec) || ec) {
+        const bool empty = fs::is_empty(dri, ec);
+        if (ec || !empty) return true;
+    }
+    fs::directory_iterator it(devDir, ec);
+    if (ec) return true;
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 6 && name.rfind("nvidia", 0) == 0 && std::isdigit(static_cast<unsigned char>(name[6]))) return true;
+    }
+    return static_cast<bool>(ec);
+}
 
 Window::Window(Options options) : _options(std::move(options)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -62,8 +95,13 @@ Window::Window(Options options) : _options(std::move(options)) {
         SDL_SetWindowMinimumSize(_window, _options.minWidth, _options.minHeight);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     Uint32 flags = SDL_RENDERER_ACCELERATED | (_options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    _sdl = SDL_CreateRenderer(_window, -1, flags);
-    if (_sdl && _options.softwareWithoutGpu && RasterizesOnTheProcessor(_sdl)) {
+    if (_options.softwareWithoutGpu && KnownWithoutGpu()) {
+        // No GL renderer is made only to be found drawing on the processor.
+        _sdl = CreateWindowPixelsRenderer(_window);
+        _software = _sdl != nullptr;
+    }
+    if (!_sdl) _sdl = SDL_CreateRenderer(_window, -1, flags);
+    if (_sdl && !_software && _options.softwareWithoutGpu && RasterizesOnTheProcessor(_sdl)) {
         // Such a driver copies the whole window at every present, however little changed.
         SDL_DestroyRenderer(_sdl);
         _sdl = CreateWindowPixelsRenderer(_window);

@@ -16,6 +16,9 @@ class Input;
 class Renderer;
 class Scene;
 
+// Whether the devices folder (/dev) holds a graphics device a GL driver could draw with.
+bool GpuDevicePresent(const std::string& devDir);
+
 class Window {
 public:
     struct Options {

@@ -3,8 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/Input.h"
 #include "engine/Renderer.h"
@@ -194,3 +200,30 @@ TEST_F(WindowTest, ResizeKeepsTheCanvasCentredBetweenBars) {
 }
 
 }  // namespace
+
+// Where no graphics device shows in /dev the window draws in software without asking a
+// GL driver first; any sign of a device, or a folder that cannot be read, leaves it to GL.
+TEST(GpuDevicePresentTest, ReadsTheDevicesFolder) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::vector<const char*> dirs, files;
+        bool present;
+    } cases[] = {
+        {"nothing graphical", {"input", "snd"}, {"null", "tty0", "nvidia"}, false},
+        {"an empty dri folder", {"dri"}, {"null"}, false},
+        {"a render node", {"dri"}, {"dri/renderD128"}, true},
+        {"a card only", {"dri"}, {"dri/card0"}, true},
+        {"a vendor's own node", {}, {"nvidiactl", "nvidia0"}, true},
+    };
+    const fs::path root = fs::temp_directory_path() / ("bingo-dev-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        for (const char* d : c.dirs) fs::create_directories(root / d);
+        for (const char* f : c.files) std::ofstream(root / f).put('\n');
+        EXPECT_EQ(engine::GpuDevicePresent(root.string()), c.present) << c.name;
+    }
+    fs::remove_all(root);
+    EXPECT_TRUE(engine::GpuDevicePresent(root.string())) << "a folder that cannot be read";
+}
