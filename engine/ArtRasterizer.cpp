@@ -3,13 +3,18 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cairo.h>
+#include <gio/gio.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -50,10 +55,11 @@ const StraightTable& Straight() {
     return table;
 }
 
-// Cairo keeps premultiplied colour; textures blend straight alpha, so divide it out, in place.
-void ToStraightAlpha(SDL_Surface* surface) {
+// Cairo keeps premultiplied colour; textures blend straight alpha, so divide it out of
+// rows [y0, y1), in place.
+void ToStraightAlpha(SDL_Surface* surface, int y0, int y1) {
     const StraightTable& straight = Straight();
-    for (int y = 0; y < surface->h; ++y) {
+    for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
             const Uint32 p = row[x];
@@ -65,39 +71,96 @@ void ToStraightAlpha(SDL_Surface* surface) {
     }
 }
 
-// Draws the picture straight into the pixels of the surface returned (cairo's ARGB32 rows
-// are SDL's ARGB8888 rows), stretched to width x height.
-SDL_Surface* RenderSvg(RsvgHandle* handle, Vec2 natural, int width, int height) {
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    cairo_surface_t* image = out->pitch == cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)
-                                 ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(out->pixels),
-                                                                       CAIRO_FORMAT_ARGB32, width, height, out->pitch)
-                                 : nullptr;
-    if (!image || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        if (image) cairo_surface_destroy(image);
-        SDL_FreeSurface(out);
-        return nullptr;
+// An SVG document parsed from its text; `path` is where links in it are found from.
+RsvgHandle* ParseSvg(const std::string& text, const std::string& path, GError** error) {
+    GInputStream* in = g_memory_input_stream_new_from_data(text.data(), static_cast<gssize>(text.size()), nullptr);
+    GFile* base = path.empty() ? nullptr : g_file_new_for_path(path.c_str());
+    RsvgHandle* handle = rsvg_handle_new_from_stream_sync(in, base, RSVG_HANDLE_FLAGS_NONE, nullptr, error);
+    if (base) g_object_unref(base);
+    g_object_unref(in);
+    return handle;
+}
+
+// A picture with at least this many pixels is drawn in bands of rows, each on its own
+// thread from its own parse of the document (a parsed document is not drawn by two
+// threads at once). The number of bands is fixed, so that the pixels are the same on
+// every machine: a gradient's last bit of rounding depends on the part drawn.
+constexpr long long kBandedPixels = 256 * 256;
+constexpr int kBands = 4;
+
+// Whether the document draws the same in bands: filters reach beyond a pixel's
+// neighbourhood, and text goes through the font machinery, which is left to one thread.
+bool DrawsInBands(const std::string& text) {
+    return text.find("<filter") == std::string::npos && text.find("<text") == std::string::npos;
+}
+
+// Draws rows [y0, y1) of the picture, stretched to the surface, straight into its pixels
+// (cairo's ARGB32 rows are SDL's ARGB8888 rows); false with `error` set when it cannot.
+bool DrawRows(RsvgHandle* handle, Vec2 natural, SDL_Surface* out, int y0, int y1, std::string& error) {
+    cairo_surface_t* image = cairo_image_surface_create_for_data(static_cast<unsigned char*>(out->pixels),
+                                                                 CAIRO_FORMAT_ARGB32, out->w, out->h, out->pitch);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        error = "no drawing surface";
+        return false;
     }
     cairo_t* cr = cairo_create(image);
+    cairo_rectangle(cr, 0, y0, out->w, y1 - y0);
+    cairo_clip(cr);
     // Render at the natural size under a scale, so that the picture stretches to the
     // requested box instead of keeping its own proportions.
-    cairo_scale(cr, width / static_cast<double>(natural.x), height / static_cast<double>(natural.y));
+    cairo_scale(cr, out->w / static_cast<double>(natural.x), out->h / static_cast<double>(natural.y));
     RsvgRectangle viewport{0, 0, natural.x, natural.y};
-    GError* error = nullptr;
-    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    if (!ok) {
-        Log::Warning(std::string("SVG could not be drawn: ") + (error ? error->message : "unknown error"));
-        if (error) g_error_free(error);
-    }
+    GError* failure = nullptr;
+    const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &failure);
+    if (!ok) error = failure ? failure->message : "unknown error";
+    if (failure) g_error_free(failure);
     cairo_destroy(cr);
     cairo_surface_flush(image);
     cairo_surface_destroy(image);
-    if (!ok) {
+    if (ok) ToStraightAlpha(out, y0, y1);
+    return ok;
+}
+
+// The picture stretched to width x height pixels; `text` and `path` are the parsed
+// document's own, for the other bands of a large picture (empty text: drawn whole).
+SDL_Surface* RenderSvg(RsvgHandle* handle, Vec2 natural, int width, int height, const std::string& text,
+                       const std::string& path) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    if (out->pitch != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) {
         SDL_FreeSurface(out);
         return nullptr;
     }
-    ToStraightAlpha(out);
+    const bool banded = static_cast<long long>(width) * height >= kBandedPixels && height >= kBands &&
+                        !text.empty() && DrawsInBands(text);
+    const int bands = banded ? kBands : 1;
+    std::vector<std::string> errors(bands);
+    std::vector<RsvgHandle*> others;
+    std::vector<std::thread> threads;
+    for (int b = 1; b < bands; ++b) {
+        RsvgHandle* other = ParseSvg(text, path, nullptr);
+        if (!other) break;
+        others.push_back(other);
+    }
+    if (static_cast<int>(others.size()) == bands - 1) {
+        for (int b = 1; b < bands; ++b)
+            threads.emplace_back([&, b] {
+                DrawRows(others[b - 1], natural, out, height * b / bands, height * (b + 1) / bands, errors[b]);
+            });
+        DrawRows(handle, natural, out, 0, height / bands, errors[0]);
+        for (std::thread& t : threads) t.join();
+    } else {
+        DrawRows(handle, natural, out, 0, height, errors[0]);  // drawn whole after all
+        errors.resize(1);
+    }
+    for (RsvgHandle* other : others) g_object_unref(other);
+    for (const std::string& error : errors) {
+        if (error.empty()) continue;
+        Log::Warning("SVG could not be drawn: " + error);
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
     return out;
 }
 
@@ -120,7 +183,10 @@ const ArtRasterizer::Source* ArtRasterizer::Load(const std::string& art) {
     Source src;
     if (EndsWith(art, ".svg")) {
         GError* error = nullptr;
-        src.svg = rsvg_handle_new_from_file(path.c_str(), &error);
+        std::ifstream file(path, std::ios::binary);
+        if (file) src.text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        src.path = path;
+        src.svg = file ? ParseSvg(src.text, path, &error) : nullptr;
         if (!src.svg) {
             Log::Warning("Picture not found or unreadable: " + art + (error ? std::string(" (") + error->message + ")" : ""));
             if (error) g_error_free(error);
@@ -157,7 +223,7 @@ SDL_Surface* ArtRasterizer::Rasterize(const std::string& art, int width, int hei
     if (width <= 0 || height <= 0) throw std::invalid_argument("rasterize: empty size for " + art);
     const Source* src = Load(art);
     if (!src) return nullptr;
-    if (src->svg) return RenderSvg(src->svg, src->size, width, height);
+    if (src->svg) return RenderSvg(src->svg, src->size, width, height, src->text, src->path);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     if (width == src->bitmap->w && height == src->bitmap->h) {
@@ -178,7 +244,7 @@ SDL_Surface* ArtRasterizer::RasterizeSvgText(const std::string& svg, int width, 
         if (error) g_error_free(error);
         return nullptr;
     }
-    SDL_Surface* out = RenderSvg(handle, SvgSize(handle), width, height);
+    SDL_Surface* out = RenderSvg(handle, SvgSize(handle), width, height, svg, "");
     g_object_unref(handle);
     return out;
 }

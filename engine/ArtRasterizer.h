@@ -33,6 +33,7 @@ public:
 private:
     struct Source {
         RsvgHandle* svg = nullptr;
+        std::string text, path;  // the SVG document and its file
         SDL_Surface* bitmap = nullptr;
         Vec2 size;
     };
