@@ -22,6 +22,7 @@ constexpr std::size_t kIdleDecodedBytes = SdlAudioSystem::kKeptSilentBytes;
 }  // namespace
 
 class SdlClip;
+class SdlSoundPlayer;
 
 // The open device, shared by the system, its players and its clips so that whichever
 // outlives the others never touches a closed mixer.
@@ -35,6 +36,9 @@ struct SdlAudioDevice {
     int outputChannels = kOutputChannels;
     int bytesPerSample = 2;
     std::uint64_t plays = 0;  // counts plays, to tell which clip sounded longest ago
+    // The player whose clip plays on the mixer's one stream read from its file (null when
+    // none); the others play decoded sounds on channels.
+    const SdlSoundPlayer* streaming = nullptr;
 
     int AcquireChannel() {
         if (!freeChannels.empty()) {
@@ -66,7 +70,25 @@ class SdlClip : public AudioClip {
 public:
     SdlClip(std::string path, float length, Mix_Chunk* chunk, std::shared_ptr<SdlAudioDevice> device)
         : AudioClip(std::move(path), length), chunk(chunk), _device(std::move(device)) {}
-    ~SdlClip() override { Free(); }
+    ~SdlClip() override {
+        Free();
+        if (_stream && _device->open) Mix_FreeMusic(_stream);
+    }
+
+    // A long sound (the music) is read from its file as it plays instead of being decoded
+    // whole; null for a short one, or when the file cannot be opened that way.
+    Mix_Music* Stream() {
+        if (_stream || _streamFailed || chunk || Length() < SdlAudioSystem::kStreamedSeconds || !_device->open)
+            return _stream;
+        _stream = Mix_LoadMUS(Path().c_str());
+        _streamFailed = _stream == nullptr;
+        return _stream;
+    }
+    // Forgets the stream at closing (the mixer frees it).
+    void CloseStream() {
+        if (_stream) Mix_FreeMusic(_stream);
+        _stream = nullptr;
+    }
 
     // The decoded sound, decoded now if it is not; null when the file cannot be decoded
     // (said once).
@@ -104,6 +126,8 @@ public:
 private:
     std::shared_ptr<SdlAudioDevice> _device;
     bool _failed = false;
+    Mix_Music* _stream = nullptr;
+    bool _streamFailed = false;
 };
 
 void SdlAudioDevice::Trim(const Mix_Chunk* keep) {
@@ -122,8 +146,6 @@ void SdlAudioDevice::Trim(const Mix_Chunk* keep) {
     }
 }
 
-namespace {
-
 class SdlSoundPlayer : public SoundPlayer {
 public:
     SdlSoundPlayer(std::shared_ptr<AudioRegistry> registry, std::shared_ptr<SdlAudioDevice> device)
@@ -132,7 +154,7 @@ public:
     }
     ~SdlSoundPlayer() override {
         if (!_device->open) return;
-        Mix_HaltChannel(_channel);
+        OnStop();
         _device->freeChannels.push_back(_channel);
     }
 
@@ -140,32 +162,54 @@ protected:
     void OnPlay() override {
         if (!_device->open) return;
         auto* clip = dynamic_cast<SdlClip*>(Clip().get());
-        Mix_Chunk* chunk = clip ? clip->Chunk() : nullptr;
+        if (!clip) return;
+        // The stream is taken when no other player's sound is on it.
+        Mix_Music* stream = clip->Stream();
+        if (stream && (!_device->streaming || Streaming() || !Mix_PlayingMusic())) {
+            _device->streaming = this;
+            ApplyLevel();
+            if (Mix_PlayMusic(stream, Loop() ? -1 : 0) == 0) return;
+            Log::Warning(std::string("Sound could not start: ") + Mix_GetError());
+            _device->streaming = nullptr;
+            return;
+        }
+        Mix_Chunk* chunk = clip->Chunk();
         if (!chunk) return;
         ApplyLevel();
         if (Mix_PlayChannel(_channel, chunk, Loop() ? -1 : 0) < 0)
             Log::Warning(std::string("Sound could not start: ") + Mix_GetError());
     }
     void OnPause() override {
-        if (_device->open) Mix_Pause(_channel);
+        if (!_device->open) return;
+        if (Streaming()) Mix_PauseMusic();
+        else Mix_Pause(_channel);
     }
     void OnResume() override {
-        if (_device->open) Mix_Resume(_channel);
+        if (!_device->open) return;
+        if (Streaming()) Mix_ResumeMusic();
+        else Mix_Resume(_channel);
     }
     void OnStop() override {
-        if (_device->open) Mix_HaltChannel(_channel);
+        if (!_device->open) return;
+        if (Streaming()) {
+            Mix_HaltMusic();
+            _device->streaming = nullptr;
+        }
+        Mix_HaltChannel(_channel);
     }
     void OnLevelChanged() override { ApplyLevel(); }
 
 private:
+    bool Streaming() const { return _device->streaming == this; }
     void ApplyLevel() {
-        if (_device->open) Mix_Volume(_channel, static_cast<int>(std::lround(EffectiveVolume() * MIX_MAX_VOLUME)));
+        if (!_device->open) return;
+        const int level = static_cast<int>(std::lround(EffectiveVolume() * MIX_MAX_VOLUME));
+        Mix_Volume(_channel, level);
+        if (Streaming()) Mix_VolumeMusic(level);
     }
     std::shared_ptr<SdlAudioDevice> _device;
     int _channel;
 };
-
-}  // namespace
 
 std::unique_ptr<SdlAudioSystem> SdlAudioSystem::Open(std::string& reason) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -189,10 +233,13 @@ SdlAudioSystem::SdlAudioSystem(std::shared_ptr<SdlAudioDevice> device) : _device
 
 SdlAudioSystem::~SdlAudioSystem() {
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    _device->streaming = nullptr;
     for (auto& weak : _device->clips)
         if (auto clip = weak.lock()) {
             if (clip->chunk) Mix_FreeChunk(clip->chunk);
             clip->chunk = nullptr;
+            clip->CloseStream();
         }
     _device->open = false;
     Mix_CloseAudio();

@@ -26,6 +26,9 @@ public:
     // sounding, the ones played longest ago are freed past kKeptSilentBytes.
     std::size_t DecodedBytes() const;
     static constexpr std::size_t kKeptSilentBytes = 3u << 20;
+    // Sounds at least this long (the music) are read from their file as they play, one at
+    // a time, instead of being decoded whole.
+    static constexpr float kStreamedSeconds = 8.f;
 
 private:
     explicit SdlAudioSystem(std::shared_ptr<SdlAudioDevice> device);

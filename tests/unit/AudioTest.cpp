@@ -321,17 +321,20 @@ TEST(AudioDevice, MixerBackendPlaysManyPlayersAndSurvivesClosingFirst) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// The real mixer on SDL's silent "dummy" device; `mixer` is null where SDL has none.
+class MixerOnDummyDevice : public ::testing::Test {
+protected:
+    ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+    std::unique_ptr<AudioSystem> audio = CreateAudioSystem(false);
+    SdlAudioSystem* mixer = dynamic_cast<SdlAudioSystem*>(audio.get());
+    TempDir dir;
+};
+
 // Sounds are decoded when first played, and those played longest ago are freed again
 // while they are silent, so that a game's worth of spoken numbers never sits decoded at
 // once; a sound that is playing is never freed, and a freed one plays again.
-TEST(AudioDevice, MixerDecodesOnFirstPlayAndFreesTheSilentOnesPlayedLongestAgo) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    auto audio = CreateAudioSystem(false);
-    if (audio->IsHeadless()) GTEST_SKIP() << "SDL has no dummy audio driver here";
-    auto* mixer = dynamic_cast<SdlAudioSystem*>(audio.get());
-    ASSERT_NE(mixer, nullptr);
-
-    TempDir dir;
+TEST_F(MixerOnDummyDevice, DecodesOnFirstPlayAndFreesTheSilentOnesPlayedLongestAgo) {
+    if (!mixer) GTEST_SKIP() << "SDL has no dummy audio driver here";
     // 6 s at 22050 Hz mono: about 1 MB each in the device's 44.1 kHz stereo.
     constexpr double kSeconds = 6;
     const std::size_t decoded = static_cast<std::size_t>(kSeconds * 44100) * 4;
@@ -362,4 +365,56 @@ TEST(AudioDevice, MixerDecodesOnFirstPlayAndFreesTheSilentOnesPlayedLongestAgo) 
     calls->Play();
     EXPECT_EQ(Mix_Playing(-1), 2);
     EXPECT_LE(mixer->DecodedBytes(), SdlAudioSystem::kKeptSilentBytes + 3 * decoded);
+}
+
+// The music is read from its file as it plays rather than decoded whole; it pauses,
+// resumes, follows its player's level and stops with it. Only one sound at a time can
+// stream: a second long sound while the music plays is decoded and plays on a channel.
+TEST_F(MixerOnDummyDevice, StreamsALongSoundAndDecodesASecondOneWhileTheFirstPlays) {
+    if (!mixer) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    const double seconds = SdlAudioSystem::kStreamedSeconds + 1;
+    WriteWav(dir / "music.wav", seconds, 22050);
+    WriteWav(dir / "other.wav", seconds, 22050);
+    auto musicClip = audio->LoadClip((dir / "music.wav").string());
+    auto otherClip = audio->LoadClip((dir / "other.wav").string());
+
+    auto music = audio->CreatePlayer();
+    music->SetClip(musicClip);
+    music->SetLoop(true);
+    music->SetVolume(0.5f);
+    music->Play();
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(mixer->DecodedBytes(), 0u);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    music->SetMute(true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    music->SetMute(false);
+
+    audio->HoldAll();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    audio->ReleaseAll();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+
+    auto other = audio->CreatePlayer();
+    other->SetClip(otherClip);
+    other->Play();
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the stream is taken: decoded instead";
+    EXPECT_GT(mixer->DecodedBytes(), 0u);
+    other->SetVolume(0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2) << "the other player's level is not the music's";
+
+    music->Stop();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    music->Play();
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+
+    // Closing the system first leaves the players and clips harmless.
+    audio.reset();
+    music->Pause();
+    music->Play();
+    music.reset();
+    musicClip.reset();
 }
