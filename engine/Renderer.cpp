@@ -127,19 +127,49 @@ void RadialFill(const Image& img, float amount, std::vector<Vec2>& points, std::
 
 void SetClip(int* out, const SDL_Rect& r) { out[0] = r.x, out[1] = r.y, out[2] = r.w, out[3] = r.h; }
 
-// Whether every pixel of a picture is fully opaque (only large pictures are worth asking:
-// they are the ones that can hide what lies under them).
-bool IsOpaque(SDL_Surface* s) {
+// Whether every pixel of a picture is fully opaque; if not, *bands tells where it is
+// across its whole width or height (the inside of a rounded panel). Only large pictures
+// are worth asking: they are the ones that can hide what lies under them.
+bool IsOpaque(SDL_Surface* s, OpaqueBands* bands) {
+    *bands = {};
     if (s->w * s->h < 128 * 128) return false;
     if (!s->format->Amask) return true;
     if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
     const Uint32 mask = s->format->Amask;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    auto row = [&](int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch); };
+    auto opaque = [&](Uint32 pixel) { return (pixel & mask) == mask; };
+    auto rowOpaque = [&](int y) {
+        const Uint32* r = row(y);
         for (int x = 0; x < s->w; ++x)
-            if ((row[x] & mask) != mask) return false;
+            if (!opaque(r[x])) return false;
+        return true;
+    };
+    // The run of opaque rows through the middle one...
+    int top = s->h / 2, bottom = top;
+    if (rowOpaque(top)) {
+        ++bottom;
+        while (top > 0 && rowOpaque(top - 1)) --top;
+        while (bottom < s->h && rowOpaque(bottom)) ++bottom;
     }
-    return true;
+    if (top == 0 && bottom == s->h) return true;
+    if (bottom > top) bands->rows[0] = top, bands->rows[1] = bottom;
+    // ...and the run of columns through the middle one opaque in every other row.
+    const int mid = s->w / 2;
+    int left = 0, right = s->w;
+    for (int y = 0; y < s->h && left < right; ++y) {
+        if (y >= top && y < bottom) continue;
+        const Uint32* r = row(y);
+        if (!opaque(r[mid])) {
+            left = right = 0;
+            break;
+        }
+        int l = mid, e = mid + 1;
+        while (l > left && opaque(r[l - 1])) --l;
+        while (e < right && opaque(r[e])) ++e;
+        left = l, right = e;
+    }
+    if (right > left) bands->columns[0] = left, bands->columns[1] = right;
+    return false;
 }
 
 // The next size up on a ladder of steps of about a sixteenth (8 pixels at the least).
@@ -329,9 +359,9 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
         _screenW = outW, _screenH = outH;
         _invalid = true;
     }
-    SDL_Rect area{0, 0, outW, outH};
-    const bool small = !_invalid && Damage(&area);
-    if (small && area.w == 0) {
+    const SDL_Rect output{0, 0, outW, outH};
+    const bool small = !_invalid && Damage(output);
+    if (small && _parts.empty()) {
         std::swap(_list, _shown);
         _shownCovered.swap(_covered);
         return false;
@@ -352,36 +382,51 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
         _screenCurrent = !direct && _screen && SDL_SetRenderTarget(_target, _screen) == 0;
         _stats.partial = partial && _screenCurrent;
     }
-    if (!_stats.partial) area = {0, 0, outW, outH};
-    SetClip(_stats.area, area);
+    if (!_stats.partial) _parts.assign(1, output);
+    _stats.areaCount = static_cast<int>(_parts.size());
+    SDL_Rect all = _parts[0];
+    for (std::size_t k = 0; k < _parts.size(); ++k) {
+        SetClip(_stats.areas[k], _parts[k]);
+        SDL_UnionRect(&all, &_parts[k], &all);
+    }
+    SetClip(_stats.area, all);
     _invalid = false;
 
+    // Each part drawn again is drawn whole: from the background (or the kept picture of
+    // what lies under a shade) up through every command that reaches into it.
     std::size_t from = 0;
     const std::size_t cover = LastCover(_list);
-    bool drawn = false;
+    bool opaqueCover = false, layered = cover != kNone && cover > 0;
     if (cover != kNone) {
         const Command& c = _list.commands[cover];
-        if (c.color[3] == 255 && (!c.texture || c.opaqueTexture)) {
+        opaqueCover = c.color[3] == 255 && (!c.texture || c.opaqueTexture);
+        if (opaqueCover) {
             from = cover;  // nothing under it can be seen
             _stats.culled = static_cast<int>(cover);
-        } else if (cover > 0) {
+        }
+    }
+    for (std::size_t k = 0; k < _parts.size(); ++k) {
+        const SDL_Rect& area = _parts[k];
+        bool drawn = false;
+        if (!opaqueCover && layered) {
             drawn = DrawLayer(cover, background, area);
             if (drawn) from = cover;
+            layered = drawn;  // the next parts find the same picture, or none
         }
-    }
-    if (!drawn) {
-        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
-        if (_stats.partial) {
-            SDL_RenderSetClipRect(_target, &area);
-            SDL_RenderFillRect(_target, &area);
-        } else {
-            SDL_RenderSetClipRect(_target, nullptr);
-            SDL_RenderClear(_target);
+        if (!drawn) {
+            SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+            if (_stats.partial) {
+                SDL_RenderSetClipRect(_target, &area);
+                SDL_RenderFillRect(_target, &area);
+            } else {
+                SDL_RenderSetClipRect(_target, nullptr);
+                SDL_RenderClear(_target);
+            }
         }
+        if (k == 0) _stats.culled += HideCovered(_list, from, n);
+        Submit(_list, from, n, &_hidden, _stats.partial ? &area : nullptr);
     }
-    _stats.culled += HideCovered(_list, from, n);
-    Submit(_list, from, n, &_hidden, _stats.partial ? &area : nullptr);
     SDL_RenderSetClipRect(_target, nullptr);
     if (_screenCurrent) {
         SDL_SetRenderTarget(_target, nullptr);
@@ -394,60 +439,159 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
     return true;
 }
 
-bool Renderer::Damage(SDL_Rect* area) const {
-    // Where this frame's commands differ from those on screen, one by one: every pixel
-    // outside the old and new boxes of the changed commands is drawn by the same commands
-    // as before and keeps its colour. A command under an opaque rectangle in both frames
-    // changes no pixel; when no other changed, *area is left empty.
-    const std::size_t n = _list.commands.size();
-    if (n != _shown.commands.size()) return false;
-    const bool coverKnown = _covered.size() == n && _shownCovered.size() == n;
-    Box changed = Box::Empty();
-    bool seen = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (SameCommand(_list, _list.commands[i], _shown, _shown.commands[i])) continue;
-        if (coverKnown && _covered[i] && _shownCovered[i]) continue;
-        seen = true;
-        changed.Add(BoxOf(_list, _list.commands[i]));
-        changed.Add(BoxOf(_shown, _shown.commands[i]));
+namespace {
+
+long long AreaOf(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+// What drawing one more part costs beside its pixels (a pass over the frame's commands),
+// in pixels: two parts that one rectangle holds with no more than this to spare are one.
+constexpr long long kPartCost = 4096;
+
+// Adds a changed rectangle to the parts to draw again, joined with any part that one
+// rectangle around both holds at little more cost than the two apart; past `most` parts,
+// the two that join at the least cost are joined.
+void AddPart(std::vector<SDL_Rect>& parts, SDL_Rect r, std::size_t most) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const SDL_Rect u = Union(parts[i], r);
+            if (AreaOf(u) <= AreaOf(parts[i]) + AreaOf(r) + kPartCost) {
+                r = u;
+                parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+                joined = true;
+                break;
+            }
+        }
     }
-    if (!seen) {
-        area->w = area->h = 0;
-        return true;
+    parts.push_back(r);
+    if (parts.size() <= most) return;
+    std::size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            const long long extra = AreaOf(Union(parts[i], parts[j])) - AreaOf(parts[i]) - AreaOf(parts[j]);
+            if (best < 0 || extra < best) best = extra, bi = i, bj = j;
+        }
+    const SDL_Rect u = Union(parts[bi], parts[bj]);
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(bj));
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(bi));
+    AddPart(parts, u, most);
+}
+
+}  // namespace
+
+bool Renderer::Damage(const SDL_Rect& output) {
+    // Where this frame's commands differ from those on screen. The two lists are matched
+    // one to one when they are as long, else by their common start and end (a pop-up came
+    // or went between them). Every pixel outside the boxes of the commands that differ is
+    // drawn by the same commands as before and keeps its colour. A command that lies under
+    // an opaque rectangle of its own frame shows nothing there, so its box needs no
+    // drawing (a countdown under a pop-up). When nothing else differs, no part is left.
+    const std::size_t n = _list.commands.size(), m = _shown.commands.size();
+    const bool coverKnown = _covered.size() == n && _shownCovered.size() == m;
+    auto hiddenNow = [&](std::size_t i) { return coverKnown && _covered[i]; };
+    auto hiddenBefore = [&](std::size_t j) { return coverKnown && _shownCovered[j]; };
+    auto same = [&](std::size_t i, std::size_t j) {
+        return SameCommand(_list, _list.commands[i], _shown, _shown.commands[j]) || (hiddenNow(i) && hiddenBefore(j));
+    };
+    _damage.clear();
+    auto changedNow = [&](std::size_t i) {
+        if (!hiddenNow(i)) _damage.push_back(BoxOf(_list, _list.commands[i]));
+    };
+    auto changedBefore = [&](std::size_t j) {
+        if (!hiddenBefore(j)) _damage.push_back(BoxOf(_shown, _shown.commands[j]));
+    };
+    if (n == m) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (!same(i, i)) changedNow(i), changedBefore(i);
+    } else {
+        const std::size_t shorter = std::min(n, m);
+        std::size_t head = 0, tail = 0;
+        while (head < shorter && same(head, head)) ++head;
+        while (tail < shorter - head && same(n - 1 - tail, m - 1 - tail)) ++tail;
+        for (std::size_t i = head; i < n - tail; ++i) changedNow(i);
+        for (std::size_t j = head; j < m - tail; ++j) changedBefore(j);
     }
-    if (changed.Area() <= 0) return false;
-    // Whole pixels, with a pixel more for filtered edges.
-    const int x0 = std::max(area->x, static_cast<int>(std::floor(changed.x0)) - 1);
-    const int y0 = std::max(area->y, static_cast<int>(std::floor(changed.y0)) - 1);
-    const int x1 = std::min(area->x + area->w, static_cast<int>(std::ceil(changed.x1)) + 1);
-    const int y1 = std::min(area->y + area->h, static_cast<int>(std::ceil(changed.y1)) + 1);
-    if (x1 <= x0 || y1 <= y0) return false;
+    // Whole pixels, with a pixel more for filtered edges, within the output.
+    _parts.clear();
+    for (const Box& b : _damage) {
+        if (b.Area() <= 0) continue;
+        const int x0 = std::max(output.x, static_cast<int>(std::floor(b.x0)) - 1);
+        const int y0 = std::max(output.y, static_cast<int>(std::floor(b.y0)) - 1);
+        const int x1 = std::min(output.x + output.w, static_cast<int>(std::ceil(b.x1)) + 1);
+        const int y1 = std::min(output.y + output.h, static_cast<int>(std::ceil(b.y1)) + 1);
+        if (x1 > x0 && y1 > y0) AddPart(_parts, {x0, y0, x1 - x0, y1 - y0}, FrameStats::kMaxAreas);
+    }
     // Past half the screen a plain full draw costs about the same.
-    if (2.0 * (x1 - x0) * (y1 - y0) > static_cast<double>(area->w) * area->h) return false;
-    *area = {x0, y0, x1 - x0, y1 - y0};
-    return true;
+    long long total = 0;
+    for (const SDL_Rect& r : _parts) total += AreaOf(r);
+    return 2 * total <= AreaOf(output);
+}
+
+int Renderer::OpaqueBoxes(const DrawList& list, const Command& c, Box* out) {
+    if (!c.copy || c.color[3] != 255) return 0;
+    if (!c.texture || c.opaqueTexture) {
+        out[0] = BoxOf(list, c);
+        return 1;
+    }
+    if (c.textureW <= 0 || c.textureH <= 0) return 0;
+    // Texture pixels to output pixels. A copy that is not one texel to one whole pixel is
+    // filtered: there the edge of a band blends with the texels beside it, so the band
+    // loses a pixel (or a stretched texel) at each side.
+    const float* d = c.dst;
+    const float sx = d[2] / static_cast<float>(c.textureW), sy = d[3] / static_cast<float>(c.textureH);
+    constexpr float e = 1e-3f;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < e; };
+    const bool exact = std::fabs(sx - 1) < e && std::fabs(sy - 1) < e && whole(d[0]) && whole(d[1]);
+    const float mx = exact ? 0.f : std::max(1.f, sx), my = exact ? 0.f : std::max(1.f, sy);
+    const Box clip{static_cast<float>(c.clip[0]), static_cast<float>(c.clip[1]), static_cast<float>(c.clip[0] + c.clip[2]),
+                   static_cast<float>(c.clip[1] + c.clip[3])};
+    auto clipped = [&](Box b) {
+        b.x0 = std::max(b.x0, clip.x0), b.y0 = std::max(b.y0, clip.y0);
+        b.x1 = std::min(b.x1, clip.x1), b.y1 = std::min(b.y1, clip.y1);
+        return b;
+    };
+    int n = 0;
+    if (c.opaqueRows[1] > c.opaqueRows[0]) {
+        const Box b = clipped({d[0] + mx, d[1] + c.opaqueRows[0] * sy + my, d[0] + d[2] - mx, d[1] + c.opaqueRows[1] * sy - my});
+        if (b.Area() > 0) out[n++] = b;
+    }
+    if (c.opaqueColumns[1] > c.opaqueColumns[0]) {
+        const Box b =
+            clipped({d[0] + c.opaqueColumns[0] * sx + mx, d[1] + my, d[0] + c.opaqueColumns[1] * sx - mx, d[1] + d[3] - my});
+        if (b.Area() > 0) out[n++] = b;
+    }
+    return n;
 }
 
 int Renderer::HideCovered(const DrawList& list, std::size_t from, std::size_t to) {
-    // What lies wholly under a later opaque rectangle (a panel's backdrop, a card) is not
-    // drawn. Only large rectangles are worth testing everything before them against.
+    // What lies wholly under a later opaque rectangle (a panel's backdrop, a card, the
+    // inside of a rounded pop-up) is not drawn. Only large rectangles are worth testing
+    // everything before them against.
     _hidden.assign(to, 0);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(_target, &outW, &outH);
     const float minArea = 0.1f * static_cast<float>(outW) * static_cast<float>(outH);
-    auto boxOf = [&](const Command& c) { return BoxOf(list, c); };
     int hidden = 0;
     for (std::size_t j = to; j-- > from + 1;) {
-        const Command& o = list.commands[j];
-        if (!o.copy || o.color[3] != 255 || (o.texture && !o.opaqueTexture)) continue;
-        const Box cover = boxOf(o);
-        if (cover.Area() < minArea) continue;
-        for (std::size_t i = from; i < j; ++i) {
-            if (_hidden[i]) continue;
-            const Box b = boxOf(list.commands[i]);
-            if (b.Area() <= 0 || b.Inside(cover)) {
-                _hidden[i] = 1;
-                ++hidden;
+        Box covers[2];
+        const int count = OpaqueBoxes(list, list.commands[j], covers);
+        for (int k = 0; k < count; ++k) {
+            const Box& cover = covers[k];
+            if (cover.Area() < minArea) continue;
+            for (std::size_t i = from; i < j; ++i) {
+                if (_hidden[i]) continue;
+                const Box b = BoxOf(list, list.commands[i]);
+                if (b.Area() <= 0 || b.Inside(cover)) {
+                    _hidden[i] = 1;
+                    ++hidden;
+                }
             }
         }
     }
@@ -746,7 +890,8 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
     if (!surface) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(_target, surface);
     int sw = surface->w, sh = surface->h;
-    const bool opaque = tex && IsOpaque(surface);
+    OpaqueBands bands;
+    const bool opaque = tex && IsOpaque(surface, &bands);
     SDL_FreeSurface(surface);
     if (!tex) {
         Log::Error(std::string("Texture could not be made: ") + SDL_GetError());
@@ -754,8 +899,8 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    ++_stats.rasterized;
-    const TextureCache::Entry* e = _cache->Insert(key, tex, sw, sh, opaque);
+    ++_stats.rasterized; if (std::getenv("DAMAGE_TRACE")) std::fprintf(stderr, "store %s\n", key.c_str());
+    const TextureCache::Entry* e = _cache->Insert(key, tex, sw, sh, opaque, bands);
     if (w) *w = e->width;
     if (h) *h = e->height;
     return e->texture;
@@ -796,6 +941,8 @@ Renderer::Command& Renderer::NewCommand(SDL_Texture* texture, SDL_Color c) {
     if (const TextureCache::Entry* e = texture ? _cache->Owner(texture) : nullptr) {
         cmd.textureId = e->id;
         cmd.opaqueTexture = e->opaque;
+        std::memcpy(cmd.opaqueRows, e->bands.rows, sizeof cmd.opaqueRows);
+        std::memcpy(cmd.opaqueColumns, e->bands.columns, sizeof cmd.opaqueColumns);
         cmd.textureW = e->width;
         cmd.textureH = e->height;
     }

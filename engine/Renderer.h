@@ -64,6 +64,10 @@ public:
         double cutPixels = 0;  // area left out of solid fills under later opaque rectangles
         bool partial = false;  // only the part of the screen that changed was drawn again
         int area[4] = {0, 0, 0, 0};  // x, y, w, h of the output drawn again: all of it unless partial
+        // The parts of it drawn again (area holds them all): up to kMaxAreas apart.
+        static constexpr int kMaxAreas = 4;
+        int areaCount = 0;
+        int areas[kMaxAreas][4] = {};
         std::size_t cachedTextures = 0;
         std::size_t cachedBytes = 0;
     };
@@ -114,6 +118,8 @@ private:
         std::uint64_t textureId = 0;
         bool opaqueTexture = false;
         int textureW = 0, textureH = 0;
+        // Of a texture opaque only in part: its rows and columns that are (texture pixels).
+        int opaqueRows[2] = {0, 0}, opaqueColumns[2] = {0, 0};
         bool copy = false;  // dst is used; else vertices [first, first+count) and indices
         float dst[4] = {0, 0, 0, 0};  // x, y, w, h in output pixels
         int clip[4] = {0, 0, 0, 0};   // x, y, w, h
@@ -145,10 +151,14 @@ private:
     // Cuts a solid fill's rectangle (x, y, w, h) down to what later large opaque
     // rectangles of this Submit (_covers) leave of it; false when nothing is left.
     bool TrimUnderCovers(std::size_t index, float* dst) const;
-    // The pixels that differ between this frame's list and the one on screen, within
-    // *area (left empty when none can be seen); false when that is most of it (or cannot
-    // be told) and all is drawn.
-    bool Damage(SDL_Rect* area) const;
+    // The parts of `output` whose pixels differ between this frame's list and the one on
+    // screen, in _parts (none when nothing that can be seen changed); false when that is
+    // most of it and all is drawn.
+    bool Damage(const SDL_Rect& output);
+    // The parts of a command's box that nothing drawn before it shows through: all of it
+    // for an opaque fill or picture, the inner bands of a picture opaque only there (a
+    // rounded panel); none for anything else. Returns how many were put in `out` (room for two).
+    static int OpaqueBoxes(const DrawList& list, const Command& c, Box* out);
     // Marks in _hidden the commands in [from, to) wholly under a later large opaque
     // rectangle; returns how many.
     int HideCovered(const DrawList& list, std::size_t from, std::size_t to);
@@ -228,6 +238,8 @@ private:
     std::vector<SDL_Vertex> _vertices;  // room for Submit's triangles
     std::vector<Vec2> _emitPoints, _emitUvs;  // and for Emit's corners
     std::vector<std::pair<std::size_t, Box>> _covers;  // Submit's large opaque rectangles, by command
+    std::vector<Box> _damage;      // Damage's changed boxes
+    std::vector<SDL_Rect> _parts;  // and the parts of the output drawn again for them
     bool _invalid = true;
     bool _outputKept = false;
     int _clipRect[4] = {0, 0, 0, 0};

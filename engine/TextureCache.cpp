@@ -25,7 +25,7 @@ const TextureCache::Entry* TextureCache::Find(const std::string& key) {
 }
 
 const TextureCache::Entry* TextureCache::Insert(const std::string& key, SDL_Texture* texture, int width, int height,
-                                                bool opaque) {
+                                                bool opaque, OpaqueBands bands) {
     if (!texture) throw std::invalid_argument("texture cache: null texture for " + key);
     auto old = _index.find(key);
     if (old != _index.end()) {
@@ -35,7 +35,7 @@ const TextureCache::Entry* TextureCache::Insert(const std::string& key, SDL_Text
         _order.erase(old->second);
         _index.erase(old);
     }
-    _order.push_front(Item{key, Entry{texture, width, height, opaque, _nextId++, _frame}});
+    _order.push_front(Item{key, Entry{texture, width, height, opaque, bands, _nextId++, _frame}});
     _index[key] = _order.begin();
     _byTexture[texture] = &_order.front().entry;
     _bytes += TextureBytes(width, height);
@@ -47,7 +47,7 @@ void TextureCache::Evict() {
     // The newest entry always stays, even when it alone is over the byte budget.
     while (_order.size() > 1 && (_order.size() > _maxCount || _bytes > _maxBytes)) {
         Item& last = _order.back();
-        if (last.entry.frame == _frame) break;  // everything left is in this frame's draw list
+        if (last.entry.frame + 1 >= _frame) break;  // everything left was drawn this frame or the last
         _bytes -= TextureBytes(last.entry.width, last.entry.height);
         _byTexture.erase(last.entry.texture);
         SDL_DestroyTexture(last.entry.texture);

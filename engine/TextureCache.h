@@ -11,6 +11,14 @@ struct SDL_Texture;
 
 namespace engine {
 
+// Where a picture that is not opaque everywhere still is (the inside of a rounded
+// panel): the rows [rows[0], rows[1]) across its whole width and the columns
+// [columns[0], columns[1]) down its whole height; empty ranges when there are none.
+struct OpaqueBands {
+    int rows[2] = {0, 0};
+    int columns[2] = {0, 0};
+};
+
 class TextureCache {
 public:
     struct Entry {
@@ -18,6 +26,7 @@ public:
         int width = 0;
         int height = 0;
         bool opaque = false;     // every pixel fully opaque
+        OpaqueBands bands;       // else where it is
         std::uint64_t id = 0;    // unique for the cache's life, so a reused address never matches
         std::uint64_t frame = 0; // the frame it was last used in
     };
@@ -32,13 +41,16 @@ public:
     const Entry* Find(const std::string& key);
     // Stores a texture (the cache owns it from now on) and drops old ones over the limits.
     // The entry returned stays valid until the next Insert or Clear.
-    const Entry* Insert(const std::string& key, SDL_Texture* texture, int width, int height, bool opaque = false);
+    const Entry* Insert(const std::string& key, SDL_Texture* texture, int width, int height, bool opaque = false,
+                        OpaqueBands bands = {});
     void Clear();
     // Changes the byte limit; what is over it goes with the next Insert.
     void SetMaxBytes(std::size_t maxBytes) { _maxBytes = maxBytes; }
     std::size_t MaxBytes() const { return _maxBytes; }
-    // Starts a frame: textures used from now on are kept at least until the next frame
-    // begins, even over the limits, because the frame's draw list still refers to them.
+    // Starts a frame: textures used from now on are kept at least until the frame after
+    // the next begins, even over the limits: the frame's draw list still refers to them,
+    // and a screen whose pictures pass the limits would otherwise make them all again
+    // every frame in which anything new is made.
     void BeginFrame() { ++_frame; }
     // The entry holding `texture`, or null when the cache does not own it.
     const Entry* Owner(SDL_Texture* texture) const;

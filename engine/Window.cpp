@@ -250,9 +250,13 @@ void Window::Present(const Scene& scene) {
         if (_software) {
             // Only the part drawn again goes to the screen.
             SDL_RenderFlush(_sdl);
-            const int* a = _renderer->LastFrame().area;
-            const SDL_Rect changed{a[0], a[1], a[2], a[3]};
-            SDL_UpdateWindowSurfaceRects(_window, &changed, 1);
+            const Renderer::FrameStats& frame = _renderer->LastFrame();
+            SDL_Rect changed[Renderer::FrameStats::kMaxAreas];
+            for (int k = 0; k < frame.areaCount; ++k) {
+                const int* a = frame.areas[k];
+                changed[k] = {a[0], a[1], a[2], a[3]};
+            }
+            SDL_UpdateWindowSurfaceRects(_window, changed, frame.areaCount);
         } else {
             SDL_RenderPresent(_sdl);
         }

@@ -113,13 +113,26 @@ protected:
             EXPECT_EQ(frame.partial, step.partial);
             if (step.partial) {
                 EXPECT_LT(frame.pixels, full / 2);
-                EXPECT_LT(frame.area[2] * frame.area[3], kW * kH / 2);
+                EXPECT_LT(PartsArea(frame), kW * kH / 2);
             } else {
                 EXPECT_EQ((std::vector<int>{frame.area[0], frame.area[1], frame.area[2], frame.area[3]}),
                           (std::vector<int>{0, 0, kW, kH}));
             }
             EXPECT_EQ(Pixels(), Reference(kBars));
         }
+    }
+    // The pixels of the parts a frame drew again (and a window sends).
+    static int PartsArea(const engine::Renderer::FrameStats& frame) {
+        int sum = 0;
+        for (int k = 0; k < frame.areaCount; ++k) sum += frame.areas[k][2] * frame.areas[k][3];
+        return sum;
+    }
+    // The parts as rectangles, to compare with the boxes of what changed.
+    static std::vector<SDL_Rect> Parts(const engine::Renderer::FrameStats& frame) {
+        std::vector<SDL_Rect> parts;
+        for (int k = 0; k < frame.areaCount; ++k)
+            parts.push_back({frame.areas[k][0], frame.areas[k][1], frame.areas[k][2], frame.areas[k][3]});
+        return parts;
     }
     void UseSettings(const engine::Renderer::Settings& settings) {
         renderer = std::make_unique<engine::Renderer>(_sdl, "", settings);
@@ -267,6 +280,113 @@ TEST_F(RendererFrameTest, AChangeUnderAnOpaquePopUpIsNotDrawnAndShowsOnceThePopU
     EXPECT_EQ(Pixels(), Reference(kBars));
 }
 
+// Whether `inner` lies inside `outer`.
+bool Holds(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+TEST_F(RendererFrameTest, TheInsideOfARoundedOpaquePopUpHidesWhatChangesUnderItButNotUnderItsCorners) {
+    renderer->SetOutputKept(true);
+    FullScreen("Hub", Color::Rgb(0x1c1450));
+    // Three small boxes (16x16 pixels) that change: one under the middle of the pop-up, one
+    // beside it, one under its rounded top-left corner, where the hub shows through.
+    auto* under = Box("Under", 500, 900, 64, 64, Color::Rgb(0xffcc00));
+    auto* beside = Box("Beside", 40, 100, 64, 64, Color::Rgb(0x33ff33));
+    auto* corner = Box("Corner", 120, 1416, 64, 64, Color::Rgb(0x3399ff));
+    FullScreen("Shade", Color{0, 0, 0, 0.6f});
+    // 200 x 220 pixels from (30, 120), its corners rounded by 40 pixels.
+    auto* window = Box("Window", 120, 600, 800, 880, Color::Rgb(0x43349c));
+    window->cornerRadius = 160;
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(renderer->LastFrame().culled, 1) << "the box under its middle is not drawn";
+    struct Case {
+        const char* what;
+        engine::Image* changed;
+        bool drawn;
+        SDL_Rect box;  // the changed box's pixels
+    };
+    const Case cases[] = {
+        {"under the inside", under, false, {125, 239, 16, 16}},
+        {"beside it", beside, true, {10, 439, 16, 16}},
+        {"under a corner", corner, true, {30, 110, 16, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.changed->color = Color::Rgb(0xff00ff);
+        EXPECT_EQ(renderer->DrawFrame(scene, kBars), c.drawn);
+        if (c.drawn) {
+            const auto& frame = renderer->LastFrame();
+            ASSERT_EQ(frame.areaCount, 1);
+            const SDL_Rect part = Parts(frame)[0];
+            EXPECT_TRUE(Holds(part, c.box)) << part.x << "," << part.y << " " << part.w << "x" << part.h;
+            EXPECT_LE(part.w * part.h, (c.box.w + 2) * (c.box.h + 2)) << "the box and a pixel around it";
+        }
+        EXPECT_EQ(Pixels(), Reference(kBars));
+    }
+    // Once the pop-up goes, what changed under it shows.
+    window->GetNode()->SetActive(false);
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(Pixels(), Reference(kBars));
+}
+
+TEST_F(RendererFrameTest, ChangesFarApartAreDrawnAndNamedAsPartsOfTheirOwn) {
+    renderer->SetOutputKept(true);
+    FullScreen("Background", Color::Rgb(0x1c1450));
+    auto* topLeft = Box("TopLeft", 40, 1760, 120, 120, Color::Rgb(0xffcc00));
+    topLeft->cornerRadius = 30;
+    auto* bottomRight = Box("BottomRight", 900, 40, 120, 120, Color::Rgb(0x33ff33));
+    auto* middle = Box("Middle", 480, 900, 120, 120, Color::Rgb(0x3399ff));
+    Play({
+        // A box around both would take most of the screen.
+        {"two corners at once", [&] { topLeft->GetNode()->rect.rotationZ = 10, bottomRight->color = Color::Rgb(0xff0000); }, true},
+        {"and three places", [&] {
+             topLeft->GetNode()->rect.rotationZ = -5, bottomRight->color = Color::Rgb(0x00ff00);
+             middle->color = Color::Rgb(0xffffff);
+         }, true},
+    });
+    EXPECT_EQ(renderer->LastFrame().areaCount, 3);
+    EXPECT_LT(PartsArea(renderer->LastFrame()), kW * kH / 20);
+}
+
+TEST_F(RendererFrameTest, APopUpThatComesOrGoesRedrawsItsOwnAreaAlone) {
+    renderer->SetOutputKept(true);
+    FullScreen("Hub", Color::Rgb(0x1c1450));
+    for (int i = 0; i < 10; ++i) Box("Item", 50.f + i * 90, 300, 80, 80, Color::Rgb(0xffcc00));
+    Label("Title", "Bingo", Color::Rgb(0xffffff));
+    // A pop-up of its own commands above the hub's: 100 x 50 pixels from (85, 215).
+    Node* popup = scene.Canvas()->AddChild("Popup");
+    popup->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    popup->rect.sizeDelta = {400, 200};
+    auto* plate = popup->AddComponent<engine::Image>();
+    plate->color = Color::Rgb(0x43349c);
+    plate->cornerRadius = 40;
+    Node* caption = popup->AddChild("Caption");
+    caption->Stretch();
+    auto* text = caption->AddComponent<engine::Text>();
+    text->text = "OK";
+    text->fontSize = 80;
+    popup->SetActive(false);
+    scene.UpdateLayout();
+    const SDL_Rect box{85, 215, 100, 50};
+    Play({
+        {"it comes", [&] { popup->SetActive(true); }, true},
+        {"it goes", [&] { popup->SetActive(false); }, true},
+        {"it comes with the hub changed under it", [&] {
+             popup->SetActive(true);
+             scene.Canvas()->Child(1)->GetComponent<engine::Image>()->color = Color::Rgb(0x00ff00);
+         }, true},
+    });
+    popup->SetActive(false);
+    scene.UpdateLayout();
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    ASSERT_EQ(renderer->LastFrame().areaCount, 1);
+    const SDL_Rect part = Parts(renderer->LastFrame())[0];
+    EXPECT_TRUE(Holds(part, box));
+    EXPECT_LE(part.w * part.h, (box.w + 2) * (box.h + 2)) << "the pop-up and a pixel around it";
+    EXPECT_EQ(Pixels(), Reference(kBars));
+}
+
 TEST_F(RendererFrameTest, AnOutputThatKeepsItsPixelsIsDrawnOnlyWhereItChangedAndSaysWhere) {
     renderer->SetOutputKept(true);
     FullScreen("Background", Color::Rgb(0x1c1450));
@@ -368,6 +488,30 @@ TEST_F(RendererFrameTest, TexturesPastTheBudgetGoOldestFirstAndAreMadeAgainTheSa
     EXPECT_EQ(show(0), 1) << "made again, looking the same";
     EXPECT_EQ(show(1), 0) << "the second was used more lately than the third";
     EXPECT_EQ(show(2), 1);
+}
+
+TEST_F(RendererFrameTest, AScreenWhosePicturesPassTheBudgetMakesOnlyWhatIsNewEachFrame) {
+    engine::Renderer::Settings settings;
+    settings.maxTextureBytes = 150 * 1024;  // two of the boxes' 60,000-byte pictures
+    UseSettings(settings);
+    FullScreen("Background", Color::Rgb(0x1c1450));
+    // A countdown drawn before three boxes whose pictures together pass the budget: each
+    // new second's text must not push out the pictures the screen showed a frame ago.
+    engine::Text* countdown = Label("Countdown", "9", Color::Rgb(0xffffff));
+    for (int i = 0; i < 3; ++i) {
+        auto* box = Box("Box", 100, 100 + 450.f * static_cast<float>(i), 600, 400, Color::Rgb(0xff0000u >> (8 * i)));
+        box->cornerRadius = 40.f + static_cast<float>(i);  // a picture each
+    }
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(renderer->LastFrame().rasterized, 4);
+    for (const char* text : {"8", "7", "6"}) {
+        SCOPED_TRACE(text);
+        countdown->text = text;
+        ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+        EXPECT_EQ(renderer->LastFrame().rasterized, 1) << "the new text alone";
+        EXPECT_TRUE(renderer->LastFrame().partial);
+        EXPECT_EQ(Pixels(), Reference(kBars));
+    }
 }
 
 }  // namespace
