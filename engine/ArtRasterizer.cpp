@@ -123,12 +123,13 @@ bool DrawRows(RsvgHandle* handle, Vec2 natural, SDL_Surface* out, int y0, int y1
 }
 
 // The picture stretched to width x height pixels; `text` and `path` are the parsed
-// document's own, for the other bands of a large picture (empty text: drawn whole).
+// document's own, for the other bands of a large picture (empty text: drawn whole). Null
+// with `failure` set when it cannot be drawn; logs nothing, so that any thread may call it.
 SDL_Surface* RenderSvg(RsvgHandle* handle, Vec2 natural, int width, int height, const std::string& text,
-                       const std::string& path) {
+                       const std::string& path, std::string& failure) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    if (out->pitch != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) {
+    if (!out || out->pitch != cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) {
+        failure = "SVG could not be drawn: no surface of " + std::to_string(width) + "x" + std::to_string(height);
         SDL_FreeSurface(out);
         return nullptr;
     }
@@ -157,7 +158,7 @@ SDL_Surface* RenderSvg(RsvgHandle* handle, Vec2 natural, int width, int height, 
     for (RsvgHandle* other : others) g_object_unref(other);
     for (const std::string& error : errors) {
         if (error.empty()) continue;
-        Log::Warning("SVG could not be drawn: " + error);
+        failure = "SVG could not be drawn: " + error;
         SDL_FreeSurface(out);
         return nullptr;
     }
@@ -223,7 +224,12 @@ SDL_Surface* ArtRasterizer::Rasterize(const std::string& art, int width, int hei
     if (width <= 0 || height <= 0) throw std::invalid_argument("rasterize: empty size for " + art);
     const Source* src = Load(art);
     if (!src) return nullptr;
-    if (src->svg) return RenderSvg(src->svg, src->size, width, height, src->text, src->path);
+    if (src->svg) {
+        std::string failure;
+        SDL_Surface* out = RenderSvg(src->svg, src->size, width, height, src->text, src->path, failure);
+        if (!out) Log::Warning(failure);
+        return out;
+    }
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     if (width == src->bitmap->w && height == src->bitmap->h) {
@@ -235,6 +241,25 @@ SDL_Surface* ArtRasterizer::Rasterize(const std::string& art, int width, int hei
     return out;
 }
 
+std::function<ArtRasterizer::Raster()> ArtRasterizer::RasterizeTask(const std::string& art, int width, int height) {
+    if (width <= 0 || height <= 0) throw std::invalid_argument("rasterize: empty size for " + art);
+    const Source* src = Load(art);
+    if (!src || !src->svg || src->text.empty()) return {};
+    return [text = src->text, path = src->path, natural = src->size, width, height] {
+        Raster r;
+        GError* error = nullptr;
+        RsvgHandle* handle = ParseSvg(text, path, &error);
+        if (!handle) {
+            r.failure = std::string("SVG could not be read again: ") + (error ? error->message : "unknown error");
+            if (error) g_error_free(error);
+            return r;
+        }
+        r.surface = RenderSvg(handle, natural, width, height, text, path, r.failure);
+        g_object_unref(handle);
+        return r;
+    };
+}
+
 SDL_Surface* ArtRasterizer::RasterizeSvgText(const std::string& svg, int width, int height) {
     if (width <= 0 || height <= 0) throw std::invalid_argument("rasterize: empty size");
     GError* error = nullptr;
@@ -244,8 +269,10 @@ SDL_Surface* ArtRasterizer::RasterizeSvgText(const std::string& svg, int width, 
         if (error) g_error_free(error);
         return nullptr;
     }
-    SDL_Surface* out = RenderSvg(handle, SvgSize(handle), width, height, svg, "");
+    std::string failure;
+    SDL_Surface* out = RenderSvg(handle, SvgSize(handle), width, height, svg, "", failure);
     g_object_unref(handle);
+    if (!out) Log::Warning(failure);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // Turns the game's art files (SVG, or bitmaps for raw images) and SVG text built in
 // memory into straight-alpha ARGB8888 surfaces of an exact pixel size.
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,14 @@ public:
     // The whole picture stretched to width x height pixels; null when it cannot be read.
     // The caller frees the surface.
     SDL_Surface* Rasterize(const std::string& art, int width, int height);
+    // What Rasterize makes, and why not when it could not (for the caller to log).
+    struct Raster {
+        SDL_Surface* surface = nullptr;
+        std::string failure;
+    };
+    // The same as a task that may run on any thread, on a copy of the document read now;
+    // empty when the picture is not an SVG document that was read.
+    std::function<Raster()> RasterizeTask(const std::string& art, int width, int height);
     // An SVG document given as text, stretched to width x height pixels.
     static SDL_Surface* RasterizeSvgText(const std::string& svg, int width, int height);
 

@@ -30,6 +30,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr std::size_t kMaxBentLayouts = 256;
 // The least pixel memory kept in textures, however small the output.
 constexpr std::size_t kMinTextureBytes = 8u << 20;
+// Pictures this large (in pixels) are rasterized on threads of their own.
+constexpr long long kPictureLaterPixels = 256 * 256;
 // Sizes of scaled things are remembered for the frame after; older ones are dropped past this.
 constexpr std::size_t kMaxMotions = 512;
 // Below this difference from 1 a scale counts as none.
@@ -249,6 +251,7 @@ Renderer::Renderer(SDL_Renderer* target, std::string assetsDir, Settings setting
 }
 
 Renderer::~Renderer() {
+    FinishPictures();
     _atlas.reset();
     if (_layer) SDL_DestroyTexture(_layer);
     if (_screen) SDL_DestroyTexture(_screen);
@@ -294,6 +297,7 @@ void Renderer::Collect(const Scene& scene) {
         SetClip(_clipRect, clip.rect);
         if (const Node* canvas = scene.Canvas()) DrawNode(*canvas, 1.f, clip, nullptr);
     }
+    FinishPictures();
     _stats.cachedTextures = _cache->Count();
     _stats.cachedBytes = _cache->Bytes();
     _scene = nullptr;
@@ -909,7 +913,40 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
 SDL_Texture* Renderer::SpriteTexture(const std::string& sprite, int w, int h) {
     const std::string& key = Key("art|").Add(sprite).Add('|').Int(w).Add('x').Int(h).text;
     if (SDL_Texture* t = Cached(key, nullptr, nullptr)) return t;
+    // A large picture is rasterized while the rest of the frame is collected; its texture
+    // is made now, clear (and so not opaque until its pixels show otherwise).
+    if (static_cast<long long>(w) * h >= kPictureLaterPixels) {
+        if (auto task = _art->RasterizeTask(sprite, w, h)) {
+            if (SDL_Texture* tex = Store(key, SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), nullptr, nullptr)) {
+                _pending.push_back({tex, _cache->Owner(tex)->id, std::async(std::launch::async, std::move(task))});
+                return tex;
+            }
+        }
+    }
     return Store(key, _art->Rasterize(sprite, w, h), nullptr, nullptr);
+}
+
+void Renderer::FinishPictures() {
+    for (PendingPicture& p : _pending) {
+        ArtRasterizer::Raster r = p.raster.get();
+        if (!r.failure.empty()) Log::Warning(r.failure);
+        const TextureCache::Entry* e = _cache->Owner(p.texture);
+        if (!r.surface || !e || e->id != p.textureId) {  // failed, or the texture went meanwhile
+            SDL_FreeSurface(r.surface);
+            continue;
+        }
+        Uint32 format = 0;
+        SDL_QueryTexture(p.texture, &format, nullptr, nullptr, nullptr);
+        SDL_Surface* pixels = format == r.surface->format->format ? r.surface : SDL_ConvertSurfaceFormat(r.surface, format, 0);
+        if (pixels && SDL_UpdateTexture(p.texture, nullptr, pixels->pixels, pixels->pitch) == 0 && IsOpaque(r.surface)) {
+            _cache->SetOpaque(p.texture);
+            for (Command& c : _list.commands)
+                if (c.textureId == p.textureId) c.opaqueTexture = true;
+        }
+        if (pixels != r.surface) SDL_FreeSurface(pixels);
+        SDL_FreeSurface(r.surface);
+    }
+    _pending.clear();
 }
 
 SDL_Texture* Renderer::SvgTexture(const std::string& key, const std::function<std::string()>& svg, int w, int h) {

@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ArtRasterizer.h"
 #include "engine/Math.h"
 
 struct SDL_Renderer;
@@ -189,6 +191,8 @@ private:
 
     // Textures made on a cache miss; null when the picture cannot be read.
     SDL_Texture* SpriteTexture(const std::string& sprite, int w, int h);
+    // Waits for the pictures rasterized on other threads and puts them in their textures.
+    void FinishPictures();
     SDL_Texture* Cached(const std::string& key, int* w, int* h);
     SDL_Texture* Store(const std::string& key, SDL_Surface* surface, int* w, int* h);
     // Makes the picture from the text `svg` gives, on a cache miss only.
@@ -223,6 +227,14 @@ private:
     std::unique_ptr<TextRasterizer> _text;
     std::unique_ptr<TextureCache> _cache;
     std::unique_ptr<TextureAtlas> _atlas;
+    // Large pictures being rasterized on threads of their own while the rest of the frame
+    // is collected, each into the texture already made (empty) for it.
+    struct PendingPicture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t textureId = 0;
+        std::future<ArtRasterizer::Raster> raster;
+    };
+    std::vector<PendingPicture> _pending;
     FrameStats _stats;
     DrawList _list, _shown;     // this frame's commands and the last ones shown
     DrawList _layerList;        // what the kept background picture holds

@@ -61,6 +61,11 @@ const TextureCache::Entry* TextureCache::Owner(SDL_Texture* texture) const {
     return it == _byTexture.end() ? nullptr : it->second;
 }
 
+void TextureCache::SetOpaque(SDL_Texture* texture) {
+    auto it = _byTexture.find(texture);
+    if (it != _byTexture.end()) const_cast<Entry*>(it->second)->opaque = true;  // an entry of _order
+}
+
 void TextureCache::Clear() {
     for (Item& item : _order) SDL_DestroyTexture(item.entry.texture);
     _order.clear();

@@ -54,6 +54,8 @@ public:
     void BeginFrame() { ++_frame; }
     // The entry holding `texture`, or null when the cache does not own it.
     const Entry* Owner(SDL_Texture* texture) const;
+    // The texture's pixels turned out all opaque (they were filled after it was stored).
+    void SetOpaque(SDL_Texture* texture);
 
     std::size_t Count() const { return _order.size(); }
     std::size_t Bytes() const { return _bytes; }

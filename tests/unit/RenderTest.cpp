@@ -616,6 +616,72 @@ TEST_F(RenderTest, SecondFrameDrawsFromTheCache) {
     SDL_FreeSurface(s);
 }
 
+// A large picture is rasterized on other threads while the rest of the frame is
+// collected: it still shows in the frame that made it, and an opaque one hides what lies
+// under it in that same frame.
+TEST_F(RenderTest, LargePicturesShowInTheFrameThatMadeThem) {
+    WriteArt("halves.svg", kHalves);
+    WriteArt("square.svg", kWhiteSquare);
+    Background(Color::Black());
+    Solid(Place(scene.Canvas(), "Under", 200, 200, 100, 100), Green);
+    Solid(Place(scene.Canvas(), "Large", 100, 100, 800, 800), Color::White())->sprite = "art/halves.svg";
+    Solid(Place(scene.Canvas(), "Tinted", 100, 1000, 800, 800), Green)->sprite = "art/square.svg";
+
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(s);
+    {
+        engine::Renderer r(sdl, Assets());
+        scene.viewport.pixelRect = {0, 0, 540, 960};
+        scene.UpdateLayout();
+        ASSERT_TRUE(r.DrawFrame(scene, Color::Black()));
+        SDL_RenderFlush(sdl);
+        EXPECT_EQ(r.LastFrame().rasterized, 2);
+        EXPECT_GE(r.LastFrame().culled, 1) << "the green square under the opaque picture is left out";
+        auto at = [&](float cx, float cy) {
+            const int x = static_cast<int>(cx / 2), y = 959 - static_cast<int>(cy / 2);
+            Uint32 v = 0;
+            std::memcpy(&v, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
+            Uint8 cr, cg, cb;
+            SDL_GetRGB(v, s->format, &cr, &cg, &cb);
+            return Rgba{cr, cg, cb, 255};
+        };
+        EXPECT_TRUE(Near(at(250, 250), kRed));
+        EXPECT_TRUE(Near(at(750, 850), kBlue));
+        EXPECT_TRUE(Near(at(500, 1400), kGreen));
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(s);
+}
+
+// A large picture is drawn in bands of rows on several threads: every band is drawn, in
+// its place, and has its alpha divided out.
+TEST_F(RenderTest, LargePicturesAreWholeInEveryBand) {
+    WriteArt("stripes.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+             "<rect width='100' height='30' fill='#ff0000'/>"
+             "<rect y='30' width='100' height='40' fill='#00ff00' fill-opacity='0.5'/>"
+             "<rect y='70' width='100' height='30' fill='#0000ff'/></svg>");
+    struct Case {
+        int row;
+        Uint32 rgb;
+        int alpha;
+    } cases[] = {{5, 0xff0000, 255}, {150, 0xff0000, 255}, {200, 0x00ff00, 128}, {300, 0x00ff00, 128},
+                 {400, 0x0000ff, 255}, {511, 0x0000ff, 255}};
+    engine::ArtRasterizer art(Assets());
+    SDL_Surface* s = art.Rasterize("art/stripes.svg", 512, 512);
+    ASSERT_NE(s, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        for (int x : {0, 255, 511}) {
+            const Uint32 p = static_cast<const Uint32*>(s->pixels)[c.row * s->pitch / 4 + x];
+            EXPECT_NEAR(static_cast<int>(p >> 24), c.alpha, 1);
+            for (int shift : {16, 8, 0})
+                EXPECT_NEAR(static_cast<int>((p >> shift) & 0xff), static_cast<int>((c.rgb >> shift) & 0xff), 2);
+        }
+    }
+    SDL_FreeSurface(s);
+}
+
 TEST(FitCanvasTest, LetterboxesInsideAnyOutput) {
     struct Case {
         int w, h;
