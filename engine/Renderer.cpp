@@ -914,7 +914,7 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& sprite, int w, int h) {
     const std::string& key = Key("art|").Add(sprite).Add('|').Int(w).Add('x').Int(h).text;
     if (SDL_Texture* t = Cached(key, nullptr, nullptr)) return t;
     // A large picture is rasterized while the rest of the frame is collected; its texture
-    // is made now, clear (and so not opaque until its pixels show otherwise).
+    // is made now, clear (and so not opaque anywhere until its pixels show otherwise).
     if (static_cast<long long>(w) * h >= kPictureLaterPixels) {
         if (auto task = _art->RasterizeTask(sprite, w, h)) {
             if (SDL_Texture* tex = Store(key, SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), nullptr, nullptr)) {
@@ -938,10 +938,16 @@ void Renderer::FinishPictures() {
         Uint32 format = 0;
         SDL_QueryTexture(p.texture, &format, nullptr, nullptr, nullptr);
         SDL_Surface* pixels = format == r.surface->format->format ? r.surface : SDL_ConvertSurfaceFormat(r.surface, format, 0);
-        if (pixels && SDL_UpdateTexture(p.texture, nullptr, pixels->pixels, pixels->pitch) == 0 && IsOpaque(r.surface)) {
-            _cache->SetOpaque(p.texture);
-            for (Command& c : _list.commands)
-                if (c.textureId == p.textureId) c.opaqueTexture = true;
+        if (pixels && SDL_UpdateTexture(p.texture, nullptr, pixels->pixels, pixels->pitch) == 0) {
+            OpaqueBands bands;
+            const bool opaque = IsOpaque(r.surface, &bands);
+            _cache->SetOpacity(p.texture, opaque, bands);
+            for (Command& c : _list.commands) {
+                if (c.textureId != p.textureId) continue;
+                c.opaqueTexture = opaque;
+                std::memcpy(c.opaqueRows, bands.rows, sizeof c.opaqueRows);
+                std::memcpy(c.opaqueColumns, bands.columns, sizeof c.opaqueColumns);
+            }
         }
         if (pixels != r.surface) SDL_FreeSurface(pixels);
         SDL_FreeSurface(r.surface);

@@ -61,9 +61,12 @@ const TextureCache::Entry* TextureCache::Owner(SDL_Texture* texture) const {
     return it == _byTexture.end() ? nullptr : it->second;
 }
 
-void TextureCache::SetOpaque(SDL_Texture* texture) {
+void TextureCache::SetOpacity(SDL_Texture* texture, bool opaque, OpaqueBands bands) {
     auto it = _byTexture.find(texture);
-    if (it != _byTexture.end()) const_cast<Entry*>(it->second)->opaque = true;  // an entry of _order
+    if (it == _byTexture.end()) return;
+    Entry* e = const_cast<Entry*>(it->second);  // an entry of _order
+    e->opaque = opaque;
+    e->bands = bands;
 }
 
 void TextureCache::Clear() {

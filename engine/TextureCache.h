@@ -54,8 +54,8 @@ public:
     void BeginFrame() { ++_frame; }
     // The entry holding `texture`, or null when the cache does not own it.
     const Entry* Owner(SDL_Texture* texture) const;
-    // The texture's pixels turned out all opaque (they were filled after it was stored).
-    void SetOpaque(SDL_Texture* texture);
+    // Where the texture's pixels turned out opaque (they were filled after it was stored).
+    void SetOpacity(SDL_Texture* texture, bool opaque, OpaqueBands bands);
 
     std::size_t Count() const { return _order.size(); }
     std::size_t Bytes() const { return _bytes; }
