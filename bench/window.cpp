@@ -2,8 +2,9 @@
 // - a frame of a live four-card game drawn by the window's renderer, against a bare SDL
 //   loop drawing as many quads covering as many pixels;
 // - a frame under the rewards summary at the end of a game, against the same floor;
-// - the window loop's CPU over 10 s, on the hub with its animations and on a screen on
-//   which nothing moves, against a bare loop presenting every frame with vsync;
+// - the window loop's CPU over 10 s, on the hub with its animations, on a screen on
+//   which nothing moves, under the daily rewards and after a pop-up is hidden, against a
+//   bare loop presenting every frame with vsync;
 // - cold start to the first frame on screen, against a bare SDL window's first frame;
 // - peak memory after a minute of play, against a bare SDL loop of the same length;
 //   each of these two in a fresh child process, so that neither inherits the other's
@@ -11,6 +12,7 @@
 // Needs a display: scripts/bench runs it on a virtual one. Without one every case is
 // skipped.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -328,27 +330,59 @@ void BM_WindowStillHubFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowStillHubFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// CPU of the window's own frame loop over 10 s of real time, with the presents a second.
+// CPU of the window's own frame loop over 10 s of real time, with the presents a second
+// and the pixels each present sends (in screens). After the 10 s the window's pixels are
+// set against a full redraw of the same frame: `stale_pixels` counts those that differ.
+// With BINGO_BENCH_SHOTS=DIR the window's pixels are kept as DIR/NAME.png.
 struct IdleFigures {
     double cpu = 0;
     double presentsPerSecond = 0;
 };
-IdleFigures g_hubIdle, g_stillIdle;
+IdleFigures g_hubIdle, g_stillIdle, g_dailyIdle, g_afterHideIdle;
 
-void MeasureIdle(benchmark::State& state, WindowGame& game, IdleFigures& out) {
+std::vector<Uint32> WindowPixels(engine::Window& window) {
+    SDL_Surface* s = SDL_GetWindowSurface(window.Handle());
+    std::vector<Uint32> pixels;
+    if (!s || s->format->BytesPerPixel != 4) return pixels;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        pixels.insert(pixels.end(), row, row + s->w);
+    }
+    return pixels;
+}
+
+void MeasureIdle(benchmark::State& state, WindowGame& game, IdleFigures& out, const char* name) {
+    engine::Window& window = game.Window();
+    const engine::Renderer::FrameStats& frame = window.GetRenderer().LastFrame();
     for (auto _ : state) {
-        bingo::WindowLoop loop(game.Window(), game.App());
-        const int64_t presents0 = game.Window().Presents();
+        bingo::WindowLoop loop(window, game.App());
+        const int64_t presents0 = window.Presents();
+        long long presents = presents0;
+        double sent = 0;
         const double cpu0 = CpuSeconds();
         const auto t0 = Clock::now();
         while (Seconds(Clock::now() - t0) < 10.0 && loop.Step()) {
+            if (window.Presents() == presents) continue;
+            presents = window.Presents();
+            for (int k = 0; k < frame.areaCount; ++k) sent += static_cast<double>(frame.areas[k][2]) * frame.areas[k][3];
         }
         const double wall = Seconds(Clock::now() - t0);
         out.cpu = (CpuSeconds() - cpu0) / wall;
-        out.presentsPerSecond = static_cast<double>(game.Window().Presents() - presents0) / wall;
+        out.presentsPerSecond = static_cast<double>(window.Presents() - presents0) / wall;
         state.counters["cpu_percent"] = 100 * out.cpu;
         state.counters["presents_per_s"] = out.presentsPerSecond;
+        state.counters["screens_sent_per_present"] =
+            presents > presents0 ? sent / (540.0 * kWindowHeight) / static_cast<double>(presents - presents0) : 0;
     }
+    const std::vector<Uint32> kept = WindowPixels(window);
+    if (const char* dir = std::getenv("BINGO_BENCH_SHOTS"))
+        IMG_SavePNG(SDL_GetWindowSurface(window.Handle()), (std::string(dir) + "/" + name + ".png").c_str());
+    window.GetRenderer().Invalidate();
+    game.App().Frame(0);
+    const std::vector<Uint32> full = WindowPixels(window);
+    double stale = kept.size() == full.size() ? 0 : static_cast<double>(full.size());
+    for (std::size_t i = 0; i < kept.size() && i < full.size(); ++i) stale += kept[i] != full[i];
+    state.counters["stale_pixels"] = stale;
 }
 
 // The hub as a returning player sees it: the feature buttons' attention wiggle moves
@@ -357,7 +391,7 @@ void BM_IdleHubCpu(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
     engine::Log::SetPrinting(false);
     WindowGame game(true, false);
-    MeasureIdle(state, game, g_hubIdle);
+    MeasureIdle(state, game, g_hubIdle, "hub");
     engine::Log::SetPrinting(true);
 }
 BENCHMARK(BM_IdleHubCpu)->Unit(benchmark::kSecond)->Iterations(1);
@@ -369,10 +403,38 @@ void BM_IdleStillScreenCpu(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
     engine::Log::SetPrinting(false);
     WindowGame game(true, false, false);
-    MeasureIdle(state, game, g_stillIdle);
+    MeasureIdle(state, game, g_stillIdle, "still");
     engine::Log::SetPrinting(true);
 }
 BENCHMARK(BM_IdleStillScreenCpu)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The daily rewards open over the hub: the rays behind today's prize turn without end,
+// and the hub's buttons wiggle under the shade beside the panel.
+void BM_IdleDailyRewardCpu(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    engine::Log::SetPrinting(false);
+    WindowGame game(true, false);
+    bingo::UIManager::Instance->ShowPanel(UIPanelID::DailyReward);
+    for (int i = 0; i < 60; ++i) game.Frame();  // its show animation
+    MeasureIdle(state, game, g_dailyIdle, "daily");
+    engine::Log::SetPrinting(true);
+}
+BENCHMARK(BM_IdleDailyRewardCpu)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The hub after the giveaway (its opening prize already given) was open and is hidden by
+// HidePanel: 10 s from the hide, its fade out included.
+void BM_IdleHubAfterHidePanelCpu(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    engine::Log::SetPrinting(false);
+    WindowGame game(true, false);
+    bingo::GameManager::Instance->GameData.GiveawayRandomRewardStep = bingo::GiveawayRandomRewardStep::Completed;
+    bingo::UIManager::Instance->ShowPanel(UIPanelID::Giveaway);
+    for (int i = 0; i < 60; ++i) game.Frame();
+    bingo::UIManager::Instance->HidePanel(UIPanelID::Giveaway);
+    MeasureIdle(state, game, g_afterHideIdle, "after_hide");
+    engine::Log::SetPrinting(true);
+}
+BENCHMARK(BM_IdleHubAfterHidePanelCpu)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The floor: a bare loop clearing and presenting every frame with vsync, for 10 s.
 void BM_FloorIdleBareVsyncLoop(benchmark::State& state) {
@@ -398,6 +460,8 @@ void BM_FloorIdleBareVsyncLoop(benchmark::State& state) {
         state.counters["presents_per_s"] = static_cast<double>(presents) / wall;
         state.counters["hub_cpu_ratio_to_floor"] = cpu > 0 ? g_hubIdle.cpu / cpu : 0;
         state.counters["still_cpu_ratio_to_floor"] = cpu > 0 ? g_stillIdle.cpu / cpu : 0;
+        state.counters["daily_cpu_ratio_to_floor"] = cpu > 0 ? g_dailyIdle.cpu / cpu : 0;
+        state.counters["after_hide_cpu_ratio_to_floor"] = cpu > 0 ? g_afterHideIdle.cpu / cpu : 0;
     }
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
