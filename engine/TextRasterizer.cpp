@@ -3,9 +3,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 namespace engine {
@@ -17,15 +21,23 @@ constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 // Open font objects kept between texts (one per face, size and outline).
 constexpr std::size_t kMaxOpenFonts = 16;
 
-std::vector<unsigned char> ReadFile(const char* path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw std::runtime_error(std::string("font file missing: ") + path);
-    // Read in one go: a character at a time is slow enough to show in the time to start.
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        throw std::runtime_error(std::string("font file unreadable: ") + path);
-    return bytes;
+// Maps a font file read-only: only the pages of the tables and glyphs the texts use are
+// ever read into memory, and the system may drop them again.
+TextRasterizer::FontFile MapFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(std::string("font file missing: ") + path);
+    struct stat st{};
+    void* data = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (data == MAP_FAILED) throw std::runtime_error(std::string("font file unreadable: ") + path);
+    return {static_cast<const unsigned char*>(data), static_cast<std::size_t>(st.st_size)};
+}
+
+void Unmap(TextRasterizer::FontFile& file) {
+    if (file.data) ::munmap(const_cast<unsigned char*>(file.data), file.size);
+    file = {};
 }
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
@@ -95,13 +107,22 @@ std::vector<std::string> TextRasterizer::SplitCharacters(const std::string& text
     return out;
 }
 
-TextRasterizer::TextRasterizer() : _regular(ReadFile(kRegularFontPath)), _bold(ReadFile(kBoldFontPath)) {
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("text engine failed to start: ") + TTF_GetError());
+TextRasterizer::TextRasterizer() : _regular(MapFile(kRegularFontPath)) {
+    try {
+        _bold = MapFile(kBoldFontPath);
+        if (TTF_Init() != 0) throw std::runtime_error(std::string("text engine failed to start: ") + TTF_GetError());
+    } catch (...) {
+        Unmap(_regular);
+        Unmap(_bold);
+        throw;
+    }
 }
 
 TextRasterizer::~TextRasterizer() {
     for (auto& [key, font] : _fonts) TTF_CloseFont(font);
     TTF_Quit();
+    Unmap(_regular);
+    Unmap(_bold);
 }
 
 TTF_Font* TextRasterizer::Font(bool bold, int pixelSize, int outline) {
@@ -109,7 +130,7 @@ TTF_Font* TextRasterizer::Font(bool bold, int pixelSize, int outline) {
     auto it = _fonts.find(key);
     if (it != _fonts.end()) return it->second;
     const auto& data = bold ? _bold : _regular;
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data, static_cast<int>(data.size));
     TTF_Font* font = TTF_OpenFontRW(rw, 1, pixelSize);
     if (!font) throw std::runtime_error(std::string("font could not be opened: ") + TTF_GetError());
     if (outline > 0) TTF_SetFontOutline(font, outline);

@@ -61,14 +61,20 @@ public:
     // Splits UTF-8 text into its characters (each one a string of 1 to 4 bytes).
     static std::vector<std::string> SplitCharacters(const std::string& text);
 
+    // A font file's bytes, mapped read-only for the life of the rasterizer.
+    struct FontFile {
+        const unsigned char* data = nullptr;
+        std::size_t size = 0;
+    };
+
 private:
     TTF_Font* Font(bool bold, int pixelSize, int outline);
     // With `wholeWords`, a word that has to be split makes the text not fit.
     bool Fits(const std::string& text, Style style, bool wrap, int maxWidth, int maxHeight, bool wholeWords,
               Layout* out);
 
-    std::vector<unsigned char> _regular;
-    std::vector<unsigned char> _bold;
+    FontFile _regular;
+    FontFile _bold;
     std::map<std::tuple<bool, int, int>, TTF_Font*> _fonts;
 };
 
