@@ -17,7 +17,8 @@ constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kInitialMixerChannels = 32;
 // Decoded sounds kept for their next play while they are silent (those playing are kept
-// besides): most sound effects and the last spoken numbers.
+// besides): the effects heard most often. A longer one heard again after a while is
+// decoded again, in about a millisecond.
 constexpr std::size_t kIdleDecodedBytes = SdlAudioSystem::kKeptSilentBytes;
 }  // namespace
 

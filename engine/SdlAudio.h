@@ -25,7 +25,7 @@ public:
     // Bytes of decoded sound held now. Clips are decoded when first played; of those not
     // sounding, the ones played longest ago are freed past kKeptSilentBytes.
     std::size_t DecodedBytes() const;
-    static constexpr std::size_t kKeptSilentBytes = 3u << 20;
+    static constexpr std::size_t kKeptSilentBytes = 1u << 20;
     // Sounds at least this long (the music) are read from their file as they play, one at
     // a time, instead of being decoded whole.
     static constexpr float kStreamedSeconds = 8.f;
