@@ -2,16 +2,31 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <stdexcept>
 
 namespace engine {
 
 namespace {
 std::size_t TextureBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
+
+// Pictures come and go as large blocks (the pixels being rasterized, the textures of a
+// software renderer). Each one is given its own mapping, so that dropping it hands its
+// memory back at once: the allocator would otherwise raise that threshold after the first
+// few are freed and carve later ones from the heap, where a freed block stays resident.
+void MapLargeBlocksOnTheirOwn() {
+#ifdef __GLIBC__
+    [[maybe_unused]] static const bool once = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+#endif
+}
 }  // namespace
 
 TextureCache::TextureCache(std::size_t maxCount, std::size_t maxBytes) : _maxCount(maxCount), _maxBytes(maxBytes) {
     if (maxCount == 0) throw std::invalid_argument("texture cache needs room for one texture");
+    MapLargeBlocksOnTheirOwn();
 }
 
 TextureCache::~TextureCache() { Clear(); }
