@@ -13,6 +13,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/Log.h"
+#include "engine/StoreFileSystem.h"
 
 namespace engine {
 namespace {
@@ -78,7 +79,9 @@ PrefsStore::PrefsStore(const std::string& dbPath, Mode mode, const char* vfs) : 
         const int rc = sqlite3_exec(_db, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) fail(KindOf(rc, otherwise), what);
     };
-    if (sqlite3_open_v2(dbPath.c_str(), &_db, flags, vfs) != SQLITE_OK) fail(StoreError::Kind::Failed, "cannot open");
+    // Writing, the store goes through the file system that keeps its log's syncs cheap.
+    const char* fileSystem = readOnly ? vfs : StoreFileSystemOver(vfs);
+    if (sqlite3_open_v2(dbPath.c_str(), &_db, flags, fileSystem) != SQLITE_OK) fail(StoreError::Kind::Failed, "cannot open");
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
 

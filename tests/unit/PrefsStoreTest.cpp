@@ -17,6 +17,7 @@
 #include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "engine/StoreFileSystem.h"
 
 using engine::PrefsStore;
 namespace fs = std::filesystem;
@@ -173,6 +174,30 @@ TEST_F(PrefsStoreTest, AKillAtAnyMomentLeavesACompleteFlushedValue) {
     const int index = std::atoi(stored.c_str());
     EXPECT_GE(index, acknowledged);
     EXPECT_TRUE(stored == valueOf(index)) << "torn value of " << stored.size() << " bytes";
+}
+
+TEST_F(PrefsStoreTest, TheLogIsLaidOutAheadAndEveryCommitInItSurvivesAKill) {
+    // Enough commits to grow the log through several chunks of zeros, each one flushed;
+    // the last write is never flushed.
+    constexpr int kCommits = 100;
+    const auto valueOf = [](int i) { return std::to_string(i) + std::string(3000, static_cast<char>('a' + i % 26)); };
+    InKilledChild([&] {
+        PrefsStore store(DbPath());
+        for (int i = 0; i < kCommits; ++i) {
+            store.SetString("doc_" + std::to_string(i), valueOf(i));
+            store.SetInt("count", i + 1);
+            store.Flush();
+        }
+        store.SetInt("count", -1);
+        DieNow();
+    });
+    const auto logSize = fs::file_size(DbPath() + "-wal");
+    EXPECT_GT(logSize, static_cast<std::uintmax_t>(engine::kStoreLogChunkBytes));
+    EXPECT_EQ(logSize % engine::kStoreLogChunkBytes, 0u) << logSize;
+
+    PrefsStore store(DbPath());
+    EXPECT_EQ(store.GetInt("count", 0), kCommits);
+    for (int i = 0; i < kCommits; ++i) EXPECT_EQ(store.GetString("doc_" + std::to_string(i), ""), valueOf(i)) << i;
 }
 
 TEST_F(PrefsStoreTest, AFileThatCannotBeAStoreIsRefused) {
