@@ -14,7 +14,10 @@ namespace engine {
 // from reaching what it holds (blocksRaycasts) or disable its buttons (interactable).
 class CanvasGroup : public Component {
 public:
-    CanvasGroup() { LeaveOutOfFrameLoop(); }
+    CanvasGroup() {
+        LeaveOutOfFrameLoop();
+        SetHitKind(kHitFadeGroup);
+    }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -74,7 +77,10 @@ private:
 // Clips drawing and touches of its node's descendants to its rectangle.
 class RectMask : public Component {
 public:
-    RectMask() { LeaveOutOfFrameLoop(); }
+    RectMask() {
+        LeaveOutOfFrameLoop();
+        SetHitKind(kHitMask);
+    }
     std::unique_ptr<Component> Clone(const CloneMap&) const override { return std::make_unique<RectMask>(*this); }
 };
 

@@ -18,7 +18,10 @@ public:
     bool raycastTarget = true;
 
 protected:
-    Graphic() { LeaveOutOfFrameLoop(); }  // drawn as it stands, nothing to do each frame
+    Graphic() {
+        LeaveOutOfFrameLoop();  // drawn as it stands, nothing to do each frame
+        SetHitKind(kHitGraphic);
+    }
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };

@@ -21,28 +21,38 @@ struct HitState {
     Node* hit = nullptr;
 };
 
+// The first component of `kind` on `n` (what GetComponent gives for that kind), or null.
+template <class T>
+const T* FirstOfKind(const Node& n, HitKind kind) {
+    if (!(n.HitKinds() & kind)) return nullptr;
+    for (const auto& c : n.Components())
+        if (c->HitKind() == kind) return static_cast<const T*>(c.get());
+    return nullptr;
+}
+
 // Reverse drawing order: later siblings first, children before their parent, so the
-// first graphic found is the topmost one.
-void Search(Node& n, const Affine& parentToWorld, bool blocks, HitState& st) {
+// first graphic found is the topmost one. `parentRect` is the parent's local rectangle.
+void Search(Node& n, const Rect& parentRect, const Affine& parentToWorld, bool blocks, HitState& st) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
-    const Affine toWorld = parentToWorld * Affine::Translate(n.LocalPosition()) *
+    const Affine toWorld = parentToWorld * Affine::Translate(n.LocalPositionIn(parentRect)) *
                            Affine::RotateDegrees(n.rect.rotationZ) *
                            Affine::Scale({n.rect.localScale.x, n.rect.localScale.y});
-    if (const CanvasGroup* g = n.GetComponent<CanvasGroup>(); g && g->enabled)
+    if (const CanvasGroup* g = FirstOfKind<CanvasGroup>(n, kHitFadeGroup); g && g->enabled)
         blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
-    const Rect local = n.LocalRect();
+    const Rect local = n.LocalRectIn(parentRect);
     const Vec2 p = toWorld.Inverse().Apply(st.world);
     const bool inside = local.Contains(p);
-    if (const RectMask* m = n.GetComponent<RectMask>(); m && m->enabled && !inside) return;
+    if (const RectMask* m = FirstOfKind<RectMask>(n, kHitMask); m && m->enabled && !inside) return;
     const auto& kids = n.Children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        Search(**it, toWorld, blocks, st);
+        Search(**it, local, toWorld, blocks, st);
         if (st.hit) return;
     }
-    if (!blocks || !inside) return;
+    if (!blocks || !inside || !(n.HitKinds() & kHitGraphic)) return;
     for (const auto& c : n.Components()) {
-        const auto* gr = dynamic_cast<const Graphic*>(c.get());
-        if (gr && gr->enabled && gr->raycastTarget) {
+        if (c->HitKind() != kHitGraphic) continue;
+        const auto* gr = static_cast<const Graphic*>(c.get());
+        if (gr->enabled && gr->raycastTarget) {
             st.hit = &n;
             return;
         }
@@ -84,7 +94,7 @@ double Input::Now() const {
 Input::Hit Input::HitAt(Vec2 screen) const {
     HitState st;
     st.world = _scene.viewport.ScreenToWorld(screen);
-    Search(*_scene.Canvas(), Affine{}, true, st);
+    Search(*_scene.Canvas(), Rect{}, Affine{}, true, st);
     Hit h;
     h.graphic = st.hit;
     for (Node* n = st.hit; n; n = n->Parent()) {
@@ -111,9 +121,9 @@ bool Input::TapNode(Node* n) {
     Vec2 c[4];
     n->WorldCorners(c);
     const Vec2 screen = _scene.viewport.WorldToScreen((c[0] + c[2]) * 0.5f);
-    const bool lands = WouldReceive(n, screen);
-    PointerDown(screen);
-    PointerUp(screen);
+    const Hit hit = HitAt(screen);
+    const bool lands = InSubtree(hit.graphic, n);
+    Tap(screen, hit);
     return lands;
 }
 
@@ -123,10 +133,19 @@ bool Input::TapNodeIfReached(Node* n) {
     Vec2 c[4];
     n->WorldCorners(c);
     const Vec2 screen = _scene.viewport.WorldToScreen((c[0] + c[2]) * 0.5f);
-    if (!WouldReceive(n, screen)) return false;
-    PointerDown(screen);
-    PointerUp(screen);
+    const Hit hit = HitAt(screen);
+    if (!InSubtree(hit.graphic, n)) return false;
+    Tap(screen, hit);
     return true;
+}
+
+void Input::Tap(Vec2 screen, const Hit& hit) {
+    // With no finger down, nothing runs between finding `hit` and the press, so the press
+    // goes where it was found; a finger still down is lifted first, which may change the
+    // screen under the point.
+    if (_pressed || IsHeld()) PointerDown(screen);
+    else Press(screen, hit.receiver);
+    PointerUp(screen);
 }
 
 void Input::HoldFor(double realSeconds) {
@@ -139,12 +158,16 @@ bool Input::IsHeld() const { return Now() < _heldUntil; }
 void Input::PointerDown(Vec2 screen) {
     if (IsHeld()) return;
     if (_pressed) PointerUp(_lastPos);  // a second finger is not supported: finish the first
+    Press(screen, ReceiverAt(screen));
+}
+
+void Input::Press(Vec2 screen, Node* receiver) {
     _pressed = true;
     _dragging = false;
     _downPos = _lastPos = screen;
     _samples.clear();
     _samples.push_back({Now(), screen});
-    _pressReceiver = ReceiverAt(screen);
+    _pressReceiver = receiver;
     _scroll = _pressReceiver ? _pressReceiver->GetComponentInParent<ScrollRect>() : nullptr;
     if (_scroll && !_scroll->enabled) _scroll = nullptr;
     if (_pressReceiver) {

@@ -76,6 +76,10 @@ private:
         Node* receiver = nullptr;
     };
     Hit HitAt(Vec2 screen) const;
+    // Down then up at `screen`, where `hit` was found just before.
+    void Tap(Vec2 screen, const Hit& hit);
+    // A finger goes down at `screen` on `receiver` (what is there to receive it).
+    void Press(Vec2 screen, Node* receiver);
     void Focus(InputField* field);
     void ReleasePressedScale();
     void Forget(const Node* n);

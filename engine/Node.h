@@ -30,10 +30,16 @@ private:
     std::unordered_map<const Node*, Node*> _map;
 };
 
+// What hit-testing looks for on a node, as bits: a graphic that may catch touches, a fade
+// group that may stop them, a mask that clips them.
+enum HitKind : unsigned char { kHitGraphic = 1, kHitFadeGroup = 2, kHitMask = 4 };
+
 class Component {
 public:
     virtual ~Component() = default;
     Node* GetNode() const { return _node; }
+    // Which HitKind this component is (each set by its kind's constructor), 0 for none.
+    unsigned char HitKind() const { return _hitKind; }
     // A copy for a cloned node; nullptr when the component is not copied with templates.
     virtual std::unique_ptr<Component> Clone(const CloneMap&) const { return nullptr; }
     // Called when the node becomes active in the hierarchy, and when it stops being so.
@@ -60,6 +66,7 @@ protected:
     // loop then leaves it out instead of visiting every one of them every frame. A kind
     // made from one of those is left out too.
     void LeaveOutOfFrameLoop() { _idleEachFrame = true; }
+    void SetHitKind(unsigned char kind) { _hitKind = kind; }
 
 private:
     friend class Node;
@@ -69,6 +76,7 @@ private:
     bool _started = false;
     bool _live = false;  // OnEnable delivered and not yet matched by OnDisable
     bool _idleEachFrame = false;  // left out of the frame loop
+    unsigned char _hitKind = 0;
 };
 
 // Rectangle placement, as on a phone UI canvas: y grows upwards; anchors are
@@ -142,6 +150,11 @@ public:
     Rect LocalRect() const;
     // Position of the pivot in the parent's local coordinates.
     Vec2 LocalPosition() const;
+    // The same three for a parent whose LocalRect() is `parentRect`, for walks down a
+    // tree that have it at hand (the others ask the parent, which asks its own).
+    Vec2 SizeIn(const Rect& parentRect) const;
+    Rect LocalRectIn(const Rect& parentRect) const;
+    Vec2 LocalPositionIn(const Rect& parentRect) const;
     void SetLocalPosition(Vec2 p);  // moves anchoredPosition so that LocalPosition() == p
     // World (canvas units) transform of the local space; world corners in order
     // bottom-left, top-left, top-right, bottom-right.
@@ -187,6 +200,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
     // The layout kinds of its components (LayoutKindOf bits), for the layout pass.
     unsigned char LayoutKinds() const { return _layoutKinds; }
+    // The HitKind bits of its components, for hit-testing.
+    unsigned char HitKinds() const { return _hitKinds; }
     // Grows with every change to any tree's nodes, their order, activity or components.
     static std::uint64_t TreeVersion();
     void AttachComponent(std::unique_ptr<Component> c);
@@ -218,6 +233,7 @@ private:
     // Which kinds of layout component the node has (see LayoutKindOf), so the layout pass
     // asks only the nodes that have one.
     unsigned char _layoutKinds = 0;
+    unsigned char _hitKinds = 0;  // likewise, their HitKind bits
 };
 
 // The layout kind bit of a component (aspect fitter, size fitter, layout group), or 0.

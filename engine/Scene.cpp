@@ -246,6 +246,7 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
     TreeChanged();
     Component* raw = c.get();
     _layoutKinds |= LayoutKindOf(raw);
+    _hitKinds |= raw->_hitKind;
     _components.push_back(std::move(c));
     if (ActiveInHierarchy()) {
         raw->_awoken = true;
@@ -302,6 +303,7 @@ void Node::CloneComponents(const Node& from, CloneMap& map) {
         copy->enabled = c->enabled;
         copy->_awoken = copy->_started = copy->_live = false;
         _layoutKinds |= LayoutKindOf(copy.get());
+        _hitKinds |= copy->_hitKind;
         _components.push_back(std::move(copy));
     }
     size_t j = 0;
@@ -388,8 +390,12 @@ Vec2 Node::Size() const {
     // Anchors that meet on both axes take nothing from the parent's size (the same sum
     // with a zero span), so the walk up to the canvas is left out.
     if (rect.anchorMax == rect.anchorMin) return rect.sizeDelta + Vec2{0, 0};
-    Rect p = ParentRect(*this);
-    return rect.sizeDelta + p.Size() * (rect.anchorMax - rect.anchorMin);
+    return SizeIn(ParentRect(*this));
+}
+
+Vec2 Node::SizeIn(const Rect& parentRect) const {
+    if (rect.anchorMax == rect.anchorMin) return rect.sizeDelta + Vec2{0, 0};
+    return rect.sizeDelta + parentRect.Size() * (rect.anchorMax - rect.anchorMin);
 }
 
 Rect Node::LocalRect() const {
@@ -397,8 +403,15 @@ Rect Node::LocalRect() const {
     return {-s.x * rect.pivot.x, -s.y * rect.pivot.y, s.x, s.y};
 }
 
-Vec2 Node::LocalPosition() const {
-    Rect p = ParentRect(*this);
+Rect Node::LocalRectIn(const Rect& parentRect) const {
+    Vec2 s = SizeIn(parentRect);
+    return {-s.x * rect.pivot.x, -s.y * rect.pivot.y, s.x, s.y};
+}
+
+Vec2 Node::LocalPosition() const { return LocalPositionIn(ParentRect(*this)); }
+
+Vec2 Node::LocalPositionIn(const Rect& parentRect) const {
+    const Rect& p = parentRect;
     Vec2 refMin = p.Min() + p.Size() * rect.anchorMin;
     Vec2 refMax = p.Min() + p.Size() * rect.anchorMax;
     return refMin + (refMax - refMin) * rect.pivot + rect.anchoredPosition;

@@ -193,6 +193,45 @@ TEST_F(InputTest, MaskClipsTouchesOfWhatItHolds) {
     EXPECT_EQ(input.ReceiverAt(Px({100, 100}))->Name(), "Visible");
 }
 
+TEST_F(InputTest, ACopyOfAPanelTakesTouchesLikeItsTemplate) {
+    // The template lies outside the canvas; its copy must catch, stop and clip touches
+    // with the copies of its graphics, fade groups and masks.
+    Node templates("Templates");
+    int clicks = 0;
+    Node* panel = Box(&templates, "Panel", {0, 0, 500, 500});
+    panel->AddComponent<RectMask>();
+    MakeButton(panel, "Inside", {0, 0, 200, 200}, &clicks);
+    MakeButton(panel, "Clipped", {600, 0, 200, 200}, &clicks);
+    Node* shield = Picture(panel, "Shield", {300, 0, 200, 200});
+    shield->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    MakeButton(shield, "Shielded", {300, 0, 100, 100}, &clicks);
+    Node* copy = panel->Clone(scene.Canvas());
+    int copyClicks = 0;  // a copied button starts with no listeners of its own
+    copy->Find("Inside")->GetComponent<Button>()->onClick += [&] { ++copyClicks; };
+
+    EXPECT_EQ(input.ReceiverAt(Px({100, 100})), copy->Find("Inside"));
+    EXPECT_EQ(input.ReceiverAt(Px({700, 100})), nullptr);  // clipped by the copied mask
+    EXPECT_EQ(input.ReceiverAt(Px({350, 50})), nullptr);   // stopped by the copied fade group
+    EXPECT_TRUE(input.TapNode(copy->Find("Inside")));
+    EXPECT_EQ(copyClicks, 1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(InputTest, ATapWhileAFingerIsDownLiftsItFirst) {
+    // The lifted finger's click hides the button under the tap: the tap then finds what
+    // lies beneath it, not what was there before.
+    int first = 0, under = 0, over = 0;
+    MakeButton(scene.Canvas(), "Under", {0, 0, 400, 400}, &under);
+    Node* cover = MakeButton(scene.Canvas(), "Over", {0, 0, 400, 400}, &over);
+    Node* closer = MakeButton(scene.Canvas(), "Closer", {500, 0, 200, 200}, &first);
+    closer->GetComponent<Button>()->onClick += [cover] { cover->SetActive(false); };
+    input.PointerDown(Px({600, 100}));
+    EXPECT_TRUE(input.TapNode(cover));  // aimed at Over; the finger lifts on Closer, which hides it
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(over, 0);
+    EXPECT_EQ(under, 1);
+}
+
 TEST_F(InputTest, DragScrollsTheListInsteadOfClickingItsRow) {
     Node* view = Picture(scene.Canvas(), "Scroll", {0, 0, 1000, 1000});
     view->AddComponent<RectMask>();
