@@ -220,6 +220,7 @@ private:
     void CallOnDestroy();
     void PropagateActive(bool nowActive);
     void ReapDestroyed();
+    void MarkReapBelow();
     Node* CloneInto(Node* parent, CloneMap& map) const;
     void CloneComponents(const Node& from, CloneMap& map);
 
@@ -230,6 +231,9 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
     bool _activeSelf = true;
     bool _destroyed = false;
+    // A destroyed node lies below, waiting to be freed at the end of the frame; set on
+    // every ancestor of one, so the end of the frame walks only down to those.
+    bool _reapBelow = false;
     // Which kinds of layout component the node has (see LayoutKindOf), so the layout pass
     // asks only the nodes that have one.
     unsigned char _layoutKinds = 0;

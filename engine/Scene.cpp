@@ -124,7 +124,8 @@ void Node::SetParent(Node* newParent) {
     sib.erase(it);
     _parent = newParent;
     newParent->_children.push_back(std::move(self));
-    if (_destroyed) {
+    if (_destroyed || _reapBelow) {
+        MarkReapBelow();
         if (Scene* s = GetScene()) s->_hasDestroyed = true;
     }
     if (ActiveInHierarchy() != wasActive) Deliver(this, !wasActive);
@@ -340,6 +341,7 @@ void Node::Destroy() {
     }
     if (Scene* s = GetScene()) {
         s->_hasDestroyed = true;
+        MarkReapBelow();
         return;
     }
     // Not in a scene: free at once.
@@ -348,7 +350,14 @@ void Node::Destroy() {
     if (it != sib.end()) sib.erase(it);  // frees this node: nothing may follow
 }
 
+void Node::MarkReapBelow() {
+    // An ancestor already marked has its own ancestors marked too, or is yet to be reached
+    // by the walk under way.
+    for (Node* p = _parent; p && !p->_reapBelow; p = p->_parent) p->_reapBelow = true;
+}
+
 void Node::ReapDestroyed() {
+    _reapBelow = false;
     auto& ch = _children;
     // Take the destroyed children out before freeing them, so the tree stays consistent
     // for listeners that look at it while nodes are freed.
@@ -362,7 +371,8 @@ void Node::ReapDestroyed() {
             ++it;
         }
     }
-    for (auto& n : ch) n->ReapDestroyed();
+    for (auto& n : ch)
+        if (n->_reapBelow) n->ReapDestroyed();
     dead.clear();
 }
 

@@ -363,6 +363,39 @@ TEST(SceneDestroy, OutsideSceneFreesAtOnce) {
     EXPECT_EQ(root.Child(0)->Name(), "B");
 }
 
+TEST(SceneDestroy, EveryDestroyedNodeIsFreedWhereverItHasMoved) {
+    // The end of the frame walks only towards destroyed nodes: one that moved after it was
+    // destroyed, one below a subtree that moved, and one destroyed while others are freed
+    // must all still be found.
+    Scene scene;
+    Node* left = scene.Canvas()->AddChild("Left");
+    Node* right = scene.Canvas()->AddChild("Right");
+    Node* deep = right->AddChild("Deep")->AddChild("Deeper");
+    Node* moved = left->AddChild("Moved");
+    Node* holder = left->AddChild("Holder");
+    Node* inHolder = holder->AddChild("InHolder");
+    Node* late = right->AddChild("Late");
+    Node* other = scene.Canvas()->AddChild("Other");
+    std::vector<std::string> freed;
+    int id = Node::AddFreedListener([&](const Node* n) {
+        freed.push_back(n->Name());
+        if (n == moved) late->Destroy();  // destroyed while the frame's end is freeing
+    });
+    moved->Destroy();
+    moved->SetParent(deep);
+    inHolder->Destroy();
+    holder->SetParent(other);
+    scene.ReapDestroyed();
+    EXPECT_EQ(freed, (std::vector<std::string>{"Moved", "InHolder"}));
+    EXPECT_EQ(deep->ChildCount(), 0);
+    EXPECT_EQ(holder->ChildCount(), 0);
+    EXPECT_EQ(right->ChildCount(), 2);  // Late waits for the next frame's end
+    scene.ReapDestroyed();
+    EXPECT_EQ(freed.back(), "Late");
+    EXPECT_EQ(right->ChildCount(), 1);
+    Node::RemoveFreedListener(id);
+}
+
 TEST(SceneBehaviours, StartOnceBeforeUpdateAndSafeAgainstChangesDuringTheFrame) {
     std::vector<std::string> j;
     Scene scene;
