@@ -2,6 +2,7 @@
 // node to its content or to an aspect ratio.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -61,6 +62,26 @@ public:
     void Rebuild() override;
     Vec2 PreferredSize() const override;
     std::unique_ptr<Component> Clone(const CloneMap&) const override { return std::make_unique<GridLayoutGroup>(*this); }
+
+private:
+    // What the last rebuild worked from and where it put each child, so that a grid laid
+    // out every frame writes nothing while all of it stays exactly as it was.
+    struct Inputs {
+        Vec2 size, cellSize, spacing;
+        Padding padding;
+        TextAlign childAlignment;
+        Corner startCorner;
+        Axis startAxis;
+        Constraint constraint;
+        int constraintCount;
+    };
+    struct Placed {
+        Vec2 pivot, anchoredPosition;
+    };
+    Inputs InputsNow(Vec2 size) const;
+    bool _hasLast = false;
+    Inputs _last{};
+    std::vector<Placed> _placed;
 };
 
 // Grows its node to the preferred size of its layout group (for list content).

@@ -2,7 +2,10 @@
 // layout pass of the scene.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/Scene.h"
@@ -169,13 +172,50 @@ int FitCount(float available, float cell, float spacing) {
 }
 }  // namespace
 
+// Equal to the bit, so that leaving a value as it is matches writing it again exactly.
+bool SameBits(const Vec2& a, const Vec2& b) {
+    static_assert(sizeof(Vec2) == sizeof(std::uint64_t));
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+GridLayoutGroup::Inputs GridLayoutGroup::InputsNow(Vec2 size) const {
+    Inputs in{};  // zeroed first, padding bytes too, for the comparison by bits
+    in.size = size;
+    in.cellSize = cellSize;
+    in.spacing = spacing;
+    in.padding = padding;
+    in.childAlignment = childAlignment;
+    in.startCorner = startCorner;
+    in.startAxis = startAxis;
+    in.constraint = constraint;
+    in.constraintCount = constraintCount;
+    return in;
+}
+
 void GridLayoutGroup::Rebuild() {
     Node* n = GetNode();
     if (!n) return;
     const LayoutChildren kids(*n);
     const int count = static_cast<int>(kids.size());
     if (count == 0) return;
-    const Vec2 inner = n->Size() - PaddingTotal(padding);
+    const Vec2 nodeSize = n->Size();
+    const Inputs inputs = InputsNow(nodeSize);
+    // The same inputs place a child with the same pivot where they placed one before: when
+    // every child still stands exactly there, the rebuild would change nothing.
+    if (_hasLast && _placed.size() == kids.size() && std::memcmp(&inputs, &_last, sizeof(Inputs)) == 0) {
+        const Vec2 corner{0, 1};
+        bool unchanged = true;
+        for (std::size_t i = 0; i < kids.size() && unchanged; ++i) {
+            const RectTransform& r = kids[i]->rect;
+            unchanged = SameBits(r.pivot, _placed[i].pivot) && SameBits(r.anchoredPosition, _placed[i].anchoredPosition) &&
+                        SameBits(r.sizeDelta, cellSize) && SameBits(r.anchorMin, corner) && SameBits(r.anchorMax, corner);
+        }
+        if (unchanged) return;
+    }
+    std::memcpy(&_last, &inputs, sizeof(Inputs));
+    _hasLast = true;
+    _placed.resize(kids.size());
+    const Vec2 inner = nodeSize - PaddingTotal(padding);
 
     int cols, rows;
     if (constraint == Constraint::FixedColumnCount) {
@@ -216,7 +256,9 @@ void GridLayoutGroup::Rebuild() {
         if (bottom) y = usedRows - 1 - y;
         Vec2 offset{start.x + (cellSize.x + spacing.x) * static_cast<float>(x),
                     start.y + (cellSize.y + spacing.y) * static_cast<float>(y)};
-        PlaceChild(*kids[static_cast<size_t>(i)], offset, cellSize);
+        Node& child = *kids[static_cast<size_t>(i)];
+        PlaceChild(child, offset, cellSize);
+        _placed[static_cast<size_t>(i)] = {child.rect.pivot, child.rect.anchoredPosition};
         if (++along == perLine) along = 0, ++line;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/Scene.h"
 
@@ -117,6 +118,75 @@ TEST(GridLayout, FlexibleGridWrapsByWidthAndGrowsItsContent) {
     // Three columns fit in 330; seven items make three rows.
     ExpectRect(list->WorldRect(), {0, 1000 - 320, 330, 320});
     ExpectRect(list->Child(6)->WorldRect(), {0, 1000 - 320, 100, 100});
+}
+
+TEST(GridLayout, AGridLaidOutAgainFollowsEveryChangeSinceItsLastLayout) {
+    // A grid laid out every frame against one laid out once from scratch after each change:
+    // whatever moved a cell, or changed the grid, its size or its children, the two place
+    // every shown cell alike.
+    struct Change {
+        const char* name;
+        void (*apply)(Node& grid, GridLayoutGroup& g);
+    };
+    const Change changes[] = {
+        {"nothing", [](Node&, GridLayoutGroup&) {}},
+        {"a cell moved by something else", [](Node& n, GridLayoutGroup&) { n.Child(3)->rect.anchoredPosition.x += 7; }},
+        {"a cell resized", [](Node& n, GridLayoutGroup&) { n.Child(0)->rect.sizeDelta = {1, 2}; }},
+        {"a cell's anchors", [](Node& n, GridLayoutGroup&) { n.Child(1)->rect.anchorMax = {1, 1}; }},
+        {"a cell's pivot", [](Node& n, GridLayoutGroup&) { n.Child(4)->rect.pivot = {0, 0}; }},
+        {"a cell hidden", [](Node& n, GridLayoutGroup&) { n.Child(2)->SetActive(false); }},
+        {"a cell shown", [](Node& n, GridLayoutGroup&) { n.Child(2)->SetActive(true); }},
+        {"a cell added", [](Node& n, GridLayoutGroup&) { n.AddChild("Extra"); }},
+        {"cells swapped", [](Node& n, GridLayoutGroup&) { n.Child(0)->SetAsLastSibling(); }},
+        {"the grid's size", [](Node& n, GridLayoutGroup&) { n.SetSize({500, 260}); }},
+        {"cell size", [](Node&, GridLayoutGroup& g) { g.cellSize = {90, 40}; }},
+        {"spacing", [](Node&, GridLayoutGroup& g) { g.spacing = {5, 15}; }},
+        {"padding", [](Node&, GridLayoutGroup& g) { g.padding.top = 30; }},
+        {"alignment", [](Node&, GridLayoutGroup& g) { g.childAlignment = TextAlign::BottomRight; }},
+        {"corner", [](Node&, GridLayoutGroup& g) { g.startCorner = GridLayoutGroup::Corner::LowerRight; }},
+        {"axis and constraint",
+         [](Node&, GridLayoutGroup& g) {
+             g.startAxis = GridLayoutGroup::Axis::Vertical;
+             g.constraint = GridLayoutGroup::Constraint::FixedRowCount;
+         }},
+        {"constraint count", [](Node&, GridLayoutGroup& g) { g.constraintCount = 1; }},
+    };
+    const auto makeGrid = [](Scene& scene) {
+        Node* n = Box(scene.Canvas(), "Grid", {0, 0, 400, 300});
+        auto* g = n->AddComponent<GridLayoutGroup>();
+        g->cellSize = {100, 50};
+        g->spacing = {20, 10};
+        g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+        g->constraintCount = 3;
+        for (int i = 0; i < 6; ++i) n->AddChild("C" + std::to_string(i));
+        return n;
+    };
+    Scene live, fresh;
+    Node* grid = makeGrid(live);
+    live.UpdateLayout();
+    std::vector<const Change*> done;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply(*grid, *grid->GetComponent<GridLayoutGroup>());
+        live.UpdateLayout();
+        done.push_back(&c);
+        // The same changes made to a new grid that is laid out once, at the end.
+        if (fresh.Canvas()->ChildCount() > 0) fresh.Canvas()->Child(0)->Destroy();
+        fresh.ReapDestroyed();
+        Node* other = makeGrid(fresh);
+        for (const Change* d : done) d->apply(*other, *other->GetComponent<GridLayoutGroup>());
+        fresh.UpdateLayout();
+        ASSERT_EQ(grid->ChildCount(), other->ChildCount());
+        for (int i = 0; i < grid->ChildCount(); ++i) {
+            SCOPED_TRACE(i);
+            if (!grid->Child(i)->ActiveSelf()) continue;  // a hidden cell keeps where it last was
+            const RectTransform &a = grid->Child(i)->rect, &b = other->Child(i)->rect;
+            EXPECT_EQ(a.anchoredPosition, b.anchoredPosition);
+            EXPECT_EQ(a.sizeDelta, b.sizeDelta);
+            EXPECT_EQ(a.anchorMin, b.anchorMin);
+            EXPECT_EQ(a.anchorMax, b.anchorMax);
+        }
+    }
 }
 
 TEST(LineLayout, RowsAndColumnsWithPaddingSpacingAlignmentAndExpansion) {
