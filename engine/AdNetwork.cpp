@@ -36,11 +36,13 @@ void AdNetwork::WakeLoop() const {
 }
 
 void AdNetwork::RaisePosted() {
+    // Called every frame, and nearly always with nothing posted: an empty queue costs no
+    // allocation.
+    std::unique_lock lock(_postedMutex);
+    if (_posted.empty()) return;
     std::deque<std::function<void()>> due;
-    {
-        std::lock_guard lock(_postedMutex);
-        due.swap(_posted);
-    }
+    due.swap(_posted);
+    lock.unlock();
     for (auto& raise : due)
         if (raise) raise();
 }
