@@ -72,7 +72,7 @@ bool HaveDisplay(benchmark::State& state) {
 struct Measured {
     int drawCalls = 0;
     double pixels = 0;
-    double cutPixels = 0;  // left out of fills under opaque rectangles, drawn by the uncut floor
+    double cutPixels = 0;  // left out (under opaque rectangles, or transparent), drawn by the uncut floors
     double frameSeconds = 0;
 };
 Measured g_game, g_gameGL, g_summary;
@@ -139,6 +139,7 @@ private:
 
 void Report(benchmark::State& state, const engine::Renderer::FrameStats& last, int64_t presents, int64_t frames) {
     state.counters["draw_calls"] = last.drawCalls;
+    state.counters["pieces"] = last.pieces;
     state.counters["batches"] = last.batches;
     state.counters["culled"] = last.culled;
     state.counters["from_layer"] = last.fromLayer;
@@ -304,11 +305,13 @@ void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false
 void BM_FloorBareQuadsLikeGame(benchmark::State& state) { BareQuads(state, g_game); }
 void BM_FloorBareQuadsLikeGameSoftware(benchmark::State& state) { BareQuads(state, g_game, false, true); }
 void BM_FloorBareQuadsLikeGameUncut(benchmark::State& state) { BareQuads(state, g_game, true); }
+void BM_FloorBareQuadsLikeGameSoftwareUncut(benchmark::State& state) { BareQuads(state, g_game, true, true); }
 void BM_FloorBareQuadsLikeGameGL(benchmark::State& state) { BareQuads(state, g_gameGL); }
 void BM_FloorBareQuadsLikeSummary(benchmark::State& state) { BareQuads(state, g_summary); }
 BENCHMARK(BM_FloorBareQuadsLikeGame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeGameSoftware)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeGameUncut)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_FloorBareQuadsLikeGameSoftwareUncut)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeGameGL)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeSummary)->Unit(benchmark::kMillisecond)->Iterations(600);
 

@@ -174,6 +174,78 @@ bool IsOpaque(SDL_Surface* s, OpaqueBands* bands) {
     return false;
 }
 
+using PixelRect = Renderer::PixelRect;
+
+long Area(const PixelRect& r) { return static_cast<long>(r.w) * r.h; }
+
+bool Intersect(const PixelRect& a, const PixelRect& b, PixelRect* out) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    *out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+PixelRect Moved(const PixelRect& r, int dx, int dy) { return {r.x + dx, r.y + dy, r.w, r.h}; }
+
+// The largest rectangle of a w x h picture's pixels for which inside(x, y) holds (empty
+// when there is none). Row by row, the runs of such pixels ending in each column make a
+// histogram, whose largest rectangle a stack of rising columns finds.
+template <class Inside>
+PixelRect LargestRect(int w, int h, Inside inside, std::vector<int>& heights, std::vector<int>& stack) {
+    heights.assign(static_cast<std::size_t>(w) + 1, 0);  // the last stays 0 and empties the stack
+    stack.clear();
+    PixelRect best;
+    long bestArea = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) heights[x] = inside(x, y) ? heights[x] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            while (!stack.empty() && heights[stack.back()] >= heights[x]) {
+                const int height = heights[stack.back()];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long area = static_cast<long>(height) * (x - left);
+                if (area > bestArea) bestArea = area, best = {left, y - height + 1, x - left, height};
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
+}
+
+// Takes `cut` out of a region made of disjoint rectangles, which stays one: what is left
+// of a rectangle it meets is the band above it, the band below, and the parts beside it.
+void Subtract(std::vector<PixelRect>& region, const PixelRect& cut, std::vector<PixelRect>& scratch) {
+    scratch.clear();
+    for (const PixelRect& r : region) {
+        PixelRect o;
+        if (!Intersect(r, cut, &o)) {
+            scratch.push_back(r);
+            continue;
+        }
+        if (o.y > r.y) scratch.push_back({r.x, r.y, r.w, o.y - r.y});
+        if (o.y + o.h < r.y + r.h) scratch.push_back({r.x, o.y + o.h, r.w, r.y + r.h - o.y - o.h});
+        if (o.x > r.x) scratch.push_back({r.x, o.y, o.x - r.x, o.h});
+        if (o.x + o.w < r.x + r.w) scratch.push_back({o.x + o.w, o.y, r.x + r.w - o.x - o.w, o.h});
+    }
+    region.swap(scratch);
+}
+
+// Writes one pixel value over a rectangle of a 32-bit surface: what SDL's opaque fill
+// writes, without its streaming stores that make small fills slow.
+void FillPixels(SDL_Surface* s, const PixelRect& r, Uint32 pixel) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        std::fill_n(row + r.x, r.w, pixel);
+    }
+}
+
+
+// Parts of a picture or fill smaller than this are not worth the extra rectangles that
+// leaving them out or filling them costs.
+constexpr long kMinSplitPart = 256;
+
 // The next size up on a ladder of steps of about a sixteenth (8 pixels at the least).
 int StepUp(int v) {
     const int step = std::max(8, v / 16);
@@ -246,6 +318,7 @@ Renderer::Renderer(SDL_Renderer* target, std::string assetsDir, Settings setting
     // its copies and memory.
     SDL_RendererInfo info{};
     const bool software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    _software = software;
     if (settings.atlasSide > 0 && (!software || settings.atlasInSoftware))
         _atlas = std::make_unique<TextureAtlas>(target, settings.atlasSide, settings.atlasMaxPicture);
 }
@@ -683,6 +756,96 @@ bool Renderer::AtlasTakes(const Command& c) const {
 
 const SDL_Rect* Renderer::InAtlas(const Command& c) { return AtlasTakes(c) ? _atlas->Find(c.textureId) : nullptr; }
 
+bool Renderer::SoftwarePixels(const Command& c, const float* dst, PixelRect* out) {
+    // SDL's software renderer drops the fractions of a rectangle's corner and size, and
+    // copies a texture unscaled when what is left is the texture's own size.
+    *out = {static_cast<int>(dst[0]), static_cast<int>(dst[1]), static_cast<int>(dst[2]), static_cast<int>(dst[3])};
+    if (!c.copy || out->w < 1 || out->h < 1) return false;
+    return !c.texture || (out->w == c.textureW && out->h == c.textureH);
+}
+
+const Renderer::Regions* Renderer::RegionsOf(const Command& c) const {
+    if (!c.texture) return nullptr;
+    const auto it = _regions.find(c.textureId);
+    return it != _regions.end() && it->second.texture == c.texture ? &it->second : nullptr;
+}
+
+bool Renderer::SubmitSplit(const Command& c, std::size_t index, const PixelRect& box, const PixelRect& whole,
+                           SDL_Texture* texture, const SDL_Rect* fromAtlas, SDL_Surface* direct) {
+    // What is left to draw, as disjoint rectangles: the box without the picture's fully
+    // transparent inside and without what later opaque rectangles cover (no more cuts
+    // once it has this many pieces).
+    constexpr std::size_t kMaxPieces = 32;
+    std::vector<PixelRect>& region = _piecesBuf;
+    std::vector<PixelRect>& fills = _fillsBuf;
+    region.assign(1, box);
+    fills.clear();
+    const int dx = whole.x, dy = whole.y;
+    const Regions* regions = RegionsOf(c);
+    auto cut = [&](const PixelRect& r) {
+        PixelRect o;
+        if (region.size() <= kMaxPieces && Intersect(box, r, &o) && Area(o) >= kMinSplitPart) Subtract(region, o, _piecesTmp);
+    };
+    if (regions) cut(Moved(regions->clear, dx, dy));
+    while (_firstOpaque < _opaqueRects.size() && _opaqueRects[_firstOpaque].first <= index) ++_firstOpaque;
+    for (std::size_t k = _firstOpaque; k < _opaqueRects.size() && !region.empty(); ++k) cut(_opaqueRects[k].second);
+    // A one-colour opaque inside shown in one colour (a white one tinted, or any one
+    // untinted) is filled straight into the output's pixels: cheaper than any copy.
+    const unsigned char* solid = nullptr;
+    if (regions && direct && c.color[3] == 255 && !region.empty()) {
+        auto white = [](const unsigned char* k) { return k[0] == 255 && k[1] == 255 && k[2] == 255; };
+        solid = white(c.color) ? regions->solidColor : white(regions->solidColor) ? c.color : nullptr;
+    }
+    if (solid) {
+        for (const PixelRect& part : regions->solid) {
+            PixelRect in;
+            if (!Intersect(box, Moved(part, dx, dy), &in) || Area(in) < kMinSplitPart) continue;
+            for (const PixelRect& r : region) {
+                PixelRect o;
+                if (Intersect(r, in, &o)) fills.push_back(o);
+            }
+            Subtract(region, in, _piecesTmp);
+        }
+    }
+    long drawn = 0;
+    const bool fillDirect = !texture && direct && c.color[3] == 255;
+    if (!fills.empty() || (fillDirect && !region.empty())) SDL_RenderFlush(_target);  // what came before goes first
+    if (!fills.empty()) {
+        const Uint32 pixel = SDL_MapRGBA(direct->format, solid[0], solid[1], solid[2], 255);
+        for (const PixelRect& f : fills) FillPixels(direct, f, pixel), drawn += Area(f);
+    }
+    if (texture && !region.empty()) {
+        SDL_SetTextureColorMod(texture, c.color[0], c.color[1], c.color[2]);
+        SDL_SetTextureAlphaMod(texture, c.color[3]);
+        const int sx = (fromAtlas ? fromAtlas->x : 0) - dx, sy = (fromAtlas ? fromAtlas->y : 0) - dy;
+        for (const PixelRect& r : region) {
+            const SDL_Rect from{r.x + sx, r.y + sy, r.w, r.h}, onto{r.x, r.y, r.w, r.h};
+            SDL_RenderCopy(_target, texture, &from, &onto);
+            drawn += Area(r);
+        }
+        if (!fromAtlas) {
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+        }
+    } else if (fillDirect) {
+        const Uint32 pixel = SDL_MapRGBA(direct->format, c.color[0], c.color[1], c.color[2], 255);
+        for (const PixelRect& r : region) FillPixels(direct, r, pixel), drawn += Area(r);
+    } else if (!texture && !region.empty()) {
+        SDL_SetRenderDrawBlendMode(_target, c.color[3] == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_target, c.color[0], c.color[1], c.color[2], c.color[3]);
+        for (const PixelRect& r : region) {
+            const SDL_Rect onto{r.x, r.y, r.w, r.h};
+            SDL_RenderFillRect(_target, &onto);
+            drawn += Area(r);
+        }
+        SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    }
+    _stats.pieces += static_cast<int>(fills.size() + (texture || !region.empty() ? region.size() : 0));
+    _stats.pixels += static_cast<double>(drawn);
+    _stats.cutPixels += static_cast<double>(Area(box) - drawn);
+    return drawn > 0;
+}
+
 bool Renderer::TrimUnderCovers(std::size_t index, float* dst) const {
     // A later opaque rectangle across the fill's whole width takes off the rows it covers
     // at the fill's top or bottom (and one across its height the columns at its sides).
@@ -735,6 +898,26 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
             if (b.Area() >= minArea) _covers.push_back({j, b});
         }
     }
+    // Every opaque rectangle on whole pixels, for leaving out what lies under it.
+    _opaqueRects.clear();
+    _firstOpaque = 0;
+    const bool split = _settings.splitPictures && _software;
+    if (split) {
+        for (std::size_t j = from; j < to; ++j) {
+            if (hidden && j < hidden->size() && (*hidden)[j]) continue;
+            const Command& o = list.commands[j];
+            PixelRect r;
+            if (o.color[3] != 255 || !SoftwarePixels(o, o.dst, &r)) continue;
+            if (o.texture) {
+                const Regions* regions = RegionsOf(o);
+                if (!regions) continue;
+                r = Moved(regions->opaque, r.x, r.y);
+            }
+            if (Intersect(r, {o.clip[0], o.clip[1], o.clip[2], o.clip[3]}, &r) && Area(r) >= kMinSplitPart)
+                _opaqueRects.push_back({j, r});
+        }
+    }
+    SDL_Surface* direct = split ? DirectOutput() : nullptr;
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
     int clip[4] = {-1, -1, -1, -1};
     std::vector<SDL_Vertex>& verts = _vertices;
@@ -779,6 +962,15 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
         const bool fill = c.copy && !texture, opaqueFill = fill && color.a == 255;
         if (clipChanged || texture != lastTexture || fill != lastFill || opaqueFill != lastOpaqueFill) ++_stats.batches;
         clipChanged = false, lastTexture = texture, lastFill = fill, lastOpaqueFill = opaqueFill;
+        PixelRect pixels;
+        if (split && SoftwarePixels(c, dst, &pixels)) {
+            const PixelRect corner = pixels;
+            if (Intersect(pixels, {want[0], want[1], want[2], want[3]}, &pixels) &&
+                SubmitSplit(c, i, pixels, corner, texture, fromAtlas, direct))
+                ++_stats.drawCalls;
+            continue;
+        }
+        ++_stats.pieces;
         if (c.copy) {
             const SDL_FRect rect{dst[0], dst[1], dst[2], dst[3]};
             if (texture) {
@@ -896,6 +1088,7 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
     int sw = surface->w, sh = surface->h;
     OpaqueBands bands;
     const bool opaque = tex && IsOpaque(surface, &bands);
+    Regions regions = tex ? FindRegions(surface, opaque) : Regions{};
     SDL_FreeSurface(surface);
     if (!tex) {
         Log::Error(std::string("Texture could not be made: ") + SDL_GetError());
@@ -905,9 +1098,67 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++_stats.rasterized; if (std::getenv("DAMAGE_TRACE")) std::fprintf(stderr, "store %s\n", key.c_str());
     const TextureCache::Entry* e = _cache->Insert(key, tex, sw, sh, opaque, bands);
+    KeepRegions(e->id, e->texture, regions);
     if (w) *w = e->width;
     if (h) *h = e->height;
     return e->texture;
+}
+
+void Renderer::KeepRegions(std::uint64_t id, SDL_Texture* texture, Regions regions) {
+    _regions.erase(id);
+    if (Area(regions.opaque) == 0 && Area(regions.clear) == 0) return;
+    // Textures dropped from the cache leave their entries behind: cleared out now and then.
+    if (_regions.size() > 2 * _cache->Count() + 64)
+        std::erase_if(_regions, [&](const auto& r) {
+            const TextureCache::Entry* owner = _cache->Owner(r.second.texture);
+            return !owner || owner->id != r.first;
+        });
+    regions.texture = texture;
+    _regions[id] = regions;
+}
+
+Renderer::Regions Renderer::FindRegions(SDL_Surface* s, bool opaque) {
+    // Smaller pictures are not worth splitting, nor parts smaller than this; the largest
+    // are looked at only when wholly opaque (IsOpaque), to keep their making quick.
+    constexpr int kMinPicture = 1024, kMaxPicture = 320 * 320;
+    constexpr long kMinPart = 256;
+    Regions r;
+    if (!_settings.splitPictures) return r;
+    if (opaque) {
+        r.opaque = {0, 0, s->w, s->h};
+        return r;
+    }
+    if (s->w * s->h < kMinPicture || s->w * s->h > kMaxPicture || s->format->BytesPerPixel != 4 ||
+        !s->format->Amask || SDL_MUSTLOCK(s))
+        return r;
+    const Uint32 amask = s->format->Amask;
+    auto at = [s](int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch)[x];
+    };
+    auto worth = [](const PixelRect& q) { return Area(q) >= kMinPart ? q : PixelRect{}; };
+    auto largest = [&](auto inside) { return worth(LargestRect(s->w, s->h, inside, _heights, _stack)); };
+    r.clear = largest([&](int x, int y) { return (at(x, y) & amask) == 0; });
+    r.opaque = largest([&](int x, int y) { return (at(x, y) & amask) == amask; });
+    if (Area(r.opaque) == 0) return r;
+    // The colour in the middle of the opaque part, and the two largest rectangles of it
+    // (a rounded box's wide middle and then the band above or below).
+    const Uint32 colour = at(r.opaque.x + r.opaque.w / 2, r.opaque.y + r.opaque.h / 2);
+    r.solid[0] = largest([&](int x, int y) { return at(x, y) == colour; });
+    const PixelRect a = r.solid[0];
+    if (Area(a) > 0)
+        r.solid[1] = largest([&](int x, int y) {
+            return at(x, y) == colour && (x < a.x || x >= a.x + a.w || y < a.y || y >= a.y + a.h);
+        });
+    SDL_GetRGB(colour, s->format, &r.solidColor[0], &r.solidColor[1], &r.solidColor[2]);
+    return r;
+}
+
+SDL_Surface* Renderer::DirectOutput() const {
+    if (!_software || SDL_GetRenderTarget(_target)) return nullptr;
+    SDL_Window* window = SDL_RenderGetWindow(_target);
+    SDL_Surface* s = window ? SDL_GetWindowSurface(window) : _outputSurface;
+    if (!s || !s->pixels || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return nullptr;
+    return s;
 }
 
 SDL_Texture* Renderer::SpriteTexture(const std::string& sprite, int w, int h) {
@@ -942,6 +1193,7 @@ void Renderer::FinishPictures() {
             OpaqueBands bands;
             const bool opaque = IsOpaque(r.surface, &bands);
             _cache->SetOpacity(p.texture, opaque, bands);
+            KeepRegions(p.textureId, p.texture, FindRegions(r.surface, opaque));
             for (Command& c : _list.commands) {
                 if (c.textureId != p.textureId) continue;
                 c.opaqueTexture = opaque;
@@ -1437,6 +1689,7 @@ SDL_Surface* RenderToSurface(Scene& scene, int widthPx, int heightPx, const std:
     scene.viewport.pixelRect = FitCanvas(scene.viewport.canvasSize, widthPx, heightPx);
     try {
         Renderer renderer(sdl, assetsDir, OffscreenSettings());
+        renderer.SetOutputSurface(surface);
         renderer.Draw(scene);
         SDL_RenderFlush(sdl);
     } catch (...) {
@@ -1479,6 +1732,7 @@ bool OffscreenRenderer::SavePng(Scene& scene, const std::string& path, int width
             return false;
         }
         _renderer = std::make_unique<Renderer>(_sdl, _assetsDir, OffscreenSettings());
+        _renderer->SetOutputSurface(_surface);
     }
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_sdl, ToByte(_background.r), ToByte(_background.g), ToByte(_background.b), ToByte(_background.a));

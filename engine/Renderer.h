@@ -53,6 +53,15 @@ public:
         int atlasMaxPicture = 512;                      // the largest side of a picture placed in it
         bool atlasInSoftware = false;                   // and with a software renderer too
         bool cutHiddenFills = true;                     // solid fills leave out what later opaque rectangles cover
+        // With a software renderer, fills and pictures copied one texel to a pixel leave
+        // out their fully transparent insides and what later opaque pictures and fills
+        // cover, and one-colour opaque insides are filled instead of blended.
+        bool splitPictures = true;
+    };
+
+    // A rectangle of whole pixels of the output or of a texture (y down).
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
     };
 
     // Counts of the last Draw, for benchmarks and diagnostics.
@@ -63,7 +72,8 @@ public:
         int fromLayer = 0;   // commands shown from the kept picture of an unchanged background
         int rasterized = 0;  // textures made this frame (cache misses)
         double pixels = 0;   // area of the commands sent, in output pixels (overdraw included)
-        double cutPixels = 0;  // area left out of solid fills under later opaque rectangles
+        double cutPixels = 0;  // area left out: under later opaque rectangles, or fully transparent
+        int pieces = 0;        // rectangles sent for the commands (a split command sends several)
         bool partial = false;  // only the part of the screen that changed was drawn again
         int area[4] = {0, 0, 0, 0};  // x, y, w, h of the output drawn again: all of it unless partial
         // The parts of it drawn again (area holds them all): up to kMaxAreas apart.
@@ -95,6 +105,9 @@ public:
     // in software): a frame then draws the part that changed straight into it, and
     // LastFrame().area tells which part to show.
     void SetOutputKept(bool kept) { _outputKept = kept, _invalid = true; }
+    // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into, so
+    // that fills can be written into it directly (a window's own is found by itself).
+    void SetOutputSurface(SDL_Surface* surface) { _outputSurface = surface; }
     void ClearCache();
 
     SDL_Renderer* Target() const { return _target; }
@@ -134,6 +147,28 @@ private:
         std::vector<int> indices;
         void Clear() { commands.clear(), vertices.clear(), indices.clear(); }
     };
+    // What a picture's pixels let the renderer leave out or draw cheaply, in its own
+    // pixels (each empty when there is none worth using).
+    struct Regions {
+        SDL_Texture* texture = nullptr;  // the one they were found in
+        PixelRect opaque;                // every pixel fully opaque: hides what lies under it
+        PixelRect solid[2];              // opaque and all of solidColor
+        unsigned char solidColor[3] = {0, 0, 0};
+        PixelRect clear;                 // fully transparent: nothing to draw
+    };
+    // `opaque`: every pixel is (IsOpaque found it so).
+    Regions FindRegions(SDL_Surface* surface, bool opaque);
+    void KeepRegions(std::uint64_t textureId, SDL_Texture* texture, Regions regions);
+    // The output's own pixels when a software renderer draws straight into them, else null.
+    SDL_Surface* DirectOutput() const;
+    // Draws command `index` (a fill, or a copy one texel to a pixel, of the pixels `whole`)
+    // as the pieces of `box` (its part inside its clip) that can be seen; false when none can.
+    bool SubmitSplit(const Command& c, std::size_t index, const PixelRect& box, const PixelRect& whole,
+                     SDL_Texture* texture, const SDL_Rect* fromAtlas, SDL_Surface* direct);
+    // The pixels a software renderer draws for a fill or copy of `dst`; false when it is
+    // not one that can be split (a stretched copy, or nothing drawn).
+    static bool SoftwarePixels(const Command& c, const float* dst, PixelRect* out);
+    const Regions* RegionsOf(const Command& c) const;
     struct BentText {
         int pixelSize = 0, outline = 0;
         bool bold = false;
@@ -252,8 +287,15 @@ private:
     std::vector<std::pair<std::size_t, Box>> _covers;  // Submit's large opaque rectangles, by command
     std::vector<Box> _damage;      // Damage's changed boxes
     std::vector<SDL_Rect> _parts;  // and the parts of the output drawn again for them
+    std::vector<std::pair<std::size_t, PixelRect>> _opaqueRects;  // Submit's opaque rectangles on whole pixels
+    std::size_t _firstOpaque = 0;                // the first of those after the command being sent
+    std::vector<PixelRect> _piecesBuf, _piecesTmp, _fillsBuf;
+    std::unordered_map<std::uint64_t, Regions> _regions;  // by texture id
     bool _invalid = true;
     bool _outputKept = false;
+    bool _software = false;                 // the target rasterizes with SDL's software renderer
+    SDL_Surface* _outputSurface = nullptr;  // see SetOutputSurface
+    std::vector<int> _heights, _stack;      // FindRegions' working rows
     int _clipRect[4] = {0, 0, 0, 0};
     const Scene* _scene = nullptr;
     Affine _worldToScreen;  // canvas units to SDL pixels (y down)

@@ -1,6 +1,7 @@
-// Drawing a frame's small pictures from the shared atlas, and cutting solid fills down to
-// what later opaque rectangles leave open, must not change a single pixel: each scene is
-// drawn with both and compared with a renderer that does neither.
+// Drawing a frame's small pictures from the shared atlas, cutting solid fills down to what
+// later opaque rectangles leave open, and splitting pictures into the parts that can be
+// seen (their one-colour insides filled) must not change a single pixel: each scene is
+// drawn with them and compared with a renderer that does none of it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Controls.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 
@@ -25,6 +27,7 @@ struct Output {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<engine::Renderer>(sdl, "", settings);
+        renderer->SetOutputSurface(surface);
     }
     ~Output() {
         renderer.reset();
@@ -60,6 +63,7 @@ engine::Renderer::Settings Plain() {
     engine::Renderer::Settings s;
     s.atlasSide = 0;
     s.cutHiddenFills = false;
+    s.splitPictures = false;
     return s;
 }
 
@@ -199,6 +203,80 @@ TEST(RendererBatchingTest, AFrameLooksExactlyAsWithoutTheAtlasAndTheCutFills) {
         EXPECT_EQ(batched.renderer->LastFrame().drawCalls, plain.renderer->LastFrame().drawCalls);
         if (c.fewerBatches) {
             EXPECT_LT(2 * batched.renderer->LastFrame().batches, plain.renderer->LastFrame().batches);
+        }
+    }
+}
+
+// A box drawn as its outline alone: a ring, transparent inside.
+engine::Image* Ring(engine::Scene& scene, float x, float y, float w, float h, Color color, float radius, float width) {
+    engine::Image* img = Box(scene, x, y, w, h, Color{1, 1, 1, 0.002f}, radius);  // too faint to draw: the ring alone
+    img->outlineWidth = width;
+    img->outlineColor = color;
+    return img;
+}
+
+TEST(RendererBatchingTest, PicturesDrawnAsTheirVisiblePartsLookExactlyTheSame) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Scene&)> build;
+        bool fewerPixels;  // enough is hidden, transparent or filled to show in the count
+    };
+    const Case cases[] = {
+        {"a card whose cells have rings, under a translucent mark",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Card(s, 100, 500);
+             for (int col = 0; col < 5; ++col) Ring(s, 100.f + col * 170, 500, 160, 160, Color::Rgb(0x7b66e8), 24, 8);
+             Box(s, 80, 480, 700, 300, Color{0.2f, 0.9f, 0.4f, 0.5f}, 40);
+         },
+         true},
+        {"opaque pictures over pictures, shifted, clipped by a mask, one turned",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x101010));
+             Box(s, 100, 100, 700, 800, Color::Rgb(0xffffff), 40);   // white, untinted
+             Box(s, 150, 150, 600, 700, Color::Rgb(0xfff6e6), 30);   // a tinted one over most of it
+             Box(s, 130, 400, 300, 300, Color::Rgb(0x3366ff), 60);   // over both edges
+             Box(s, 500, 500, 400, 400, Color::Rgb(0xff3366), 50, 15);  // turned: drawn whole
+             Node* clip = s.Canvas()->AddChild("Clip");
+             clip->SetAnchors({0, 0}, {0, 0});
+             clip->rect.pivot = {0, 0};
+             clip->rect.anchoredPosition = {120, 1000};
+             clip->rect.sizeDelta = {500, 300};
+             clip->AddComponent<engine::RectMask>();
+             Box(s, -20, 100, 800, 600, Color::Rgb(0x00aa88), 40)->GetNode()->SetParent(clip);  // past its edges
+             Box(s, 200, 1050, 400, 400, Color::Rgb(0xffffff), 40);  // over the clipped one, past the mask
+         },
+         true},
+        {"translucent pictures and fills leave everything under them drawn",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Card(s, 100, 300);
+             Box(s, 50, 250, 980, 800, Color{1, 1, 1, 0.6f}, 40);
+             Box(s, 90, 290, 500, 400, Color{0.1f, 0.1f, 0.1f, 0.7f});
+             Ring(s, 60, 260, 960, 780, Color{1, 0.8f, 0, 0.8f}, 40, 12);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Scene scene;
+        scene.viewport.pixelRect = {0, 0, kW, kH};
+        c.build(scene);
+        scene.UpdateLayout();
+        engine::Renderer::Settings split = Plain();
+        split.splitPictures = true;
+        Output plain(Plain()), pieces(split), both(Batched());
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            const std::vector<Uint32> want = plain.Draw(scene);
+            EXPECT_EQ(Differing(pieces.Draw(scene), want), 0);
+            EXPECT_EQ(Differing(both.Draw(scene), want), 0);
+        }
+        const auto& cut = pieces.renderer->LastFrame();
+        EXPECT_GE(cut.pieces, cut.drawCalls);
+        if (c.fewerPixels) {
+            EXPECT_LT(cut.pixels, 0.8 * plain.renderer->LastFrame().pixels);
+            EXPECT_GT(cut.cutPixels, 0);
         }
     }
 }

@@ -32,6 +32,7 @@ protected:
         ASSERT_NE(_sdl, nullptr);
         scene.viewport.pixelRect = {0, 0, kW, kH};
         renderer = std::make_unique<engine::Renderer>(_sdl, "");
+        renderer->SetOutputSurface(_surface);
     }
     void TearDown() override {
         renderer.reset();
@@ -80,7 +81,9 @@ protected:
         SDL_SetRenderDrawColor(sdl, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
         SDL_RenderClear(sdl);
         {
-            engine::Renderer plain(sdl, "");
+            engine::Renderer::Settings settings;
+            settings.splitPictures = false;
+            engine::Renderer plain(sdl, "", settings);
             plain.Draw(scene);
             SDL_RenderFlush(sdl);
         }
@@ -189,7 +192,7 @@ TEST_F(RendererFrameTest, WhatAnOpaqueFullScreenPanelCoversIsNotDrawn) {
 TEST_F(RendererFrameTest, WhatAnOpaquePanelCoversIsNotDrawnWhileWhatItLeavesOpenIs) {
     FullScreen("Hub", Color::Rgb(0x1c1450));
     for (int i = 0; i < 10; ++i) Box("Item", 50.f + i * 90, 300, 80, 80, Color::Rgb(0xffcc00));
-    Box("BarCoin", 40, 1800, 100, 100, Color::Rgb(0xffcc00));    // in the bar the game leaves open
+    Box("BarCoin", 200, 1800, 100, 100, Color::Rgb(0xffcc00));   // in the bar the game leaves open
     Box("HalfHidden", 40, 1600, 100, 300, Color::Rgb(0x33ff33));  // partly under the game
     Box("Game", 0, 0, 1080, 1700, Color::Rgb(0x2a1f70));
     Box("Cell", 400, 400, 200, 200, Color::Rgb(0xffffff));
