@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 
 #include "app/Bootstrap.h"
@@ -50,7 +51,35 @@ std::unique_ptr<engine::PrefsStore> OpenStore(const std::string& dataDir, const 
     });
     return store;
 }
+
+// The parts of a start that need neither the window nor each other.
+struct StartParts {
+    std::unique_ptr<engine::Localization> localization;
+    std::unique_ptr<engine::PrefsStore> prefs;
+};
+
+std::unique_ptr<engine::Localization> LoadTexts(const std::string& assetsDir, const Options& o) {
+    auto texts = std::make_unique<engine::Localization>();
+    texts->LoadTables(assetsDir);
+    texts->SetLocale(o.locale.empty() ? engine::Localization::DeviceLocale() : o.locale);
+    return texts;
+}
 }  // namespace
+
+struct GameApp::Prepared {
+    std::future<StartParts> parts;
+};
+
+std::shared_ptr<GameApp::Prepared> GameApp::Prepare(const Options& options) {
+    auto prepared = std::make_shared<Prepared>();
+    prepared->parts = std::async(std::launch::async, [options] {
+        StartParts parts;
+        parts.localization = LoadTexts(LocateResources().assets, options);
+        parts.prefs = OpenStore(engine::ResolveDataDir(options.cliDataDir, kDataFolderName), engine::SystemClock().Now());
+        return parts;
+    });
+    return prepared;
+}
 
 struct GameApp::Impl {
     Setup setup;
@@ -62,7 +91,7 @@ struct GameApp::Impl {
     engine::Scene scene;
     engine::Input input{scene};
     std::unique_ptr<engine::AudioSystem> audio;
-    engine::Localization localization;
+    std::unique_ptr<engine::Localization> localization;
     std::unique_ptr<engine::PrefsStore> prefs;
     std::unique_ptr<engine::Browser> browser;
     engine::Gyroscope gyroscope;
@@ -106,10 +135,11 @@ GameApp::GameApp(Setup setup) : _impl(std::make_unique<Impl>()) {
     c.renderer = m.setup.window ? &m.setup.window->GetRenderer() : nullptr;
     m.audio = engine::CreateAudioSystem(m.setup.headless);
     c.audio = m.audio.get();
-    m.localization.LoadTables(c.assetsDir);
-    m.localization.SetLocale(o.locale.empty() ? engine::Localization::DeviceLocale() : o.locale);
-    c.localization = &m.localization;
-    m.prefs = OpenStore(c.dataDir, c.clock->Now());
+    StartParts parts = m.setup.prepared ? m.setup.prepared->parts.get() : StartParts{};
+    m.setup.prepared.reset();
+    m.localization = parts.localization ? std::move(parts.localization) : LoadTexts(c.assetsDir, o);
+    c.localization = m.localization.get();
+    m.prefs = parts.prefs ? std::move(parts.prefs) : OpenStore(c.dataDir, c.clock->Now());
     c.prefs = m.prefs.get();
     if (m.setup.headless) m.browser = std::make_unique<engine::RecordingBrowser>();
     else m.browser = std::make_unique<engine::SystemBrowser>();

@@ -20,12 +20,18 @@ namespace bingo {
 
 class GameApp {
 public:
+    // What a start in the window prepares while the window opens, on a thread of its own:
+    // the player's store opened (a new one written and synced) and the text tables read.
+    struct Prepared;
+    static std::shared_ptr<Prepared> Prepare(const Options& options);
+
     struct Setup {
         Options options;
         bool headless = true;
         // Headless runs share one virtual clock across restarts; null uses the system clock.
         engine::VirtualClock* virtualClock = nullptr;
         engine::Window* window = nullptr;  // the window drawn into, when not headless
+        std::shared_ptr<Prepared> prepared;  // from Prepare (for the system clock), or null
     };
 
     explicit GameApp(Setup setup);

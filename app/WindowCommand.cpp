@@ -65,6 +65,10 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 2;
     };
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    // Where a window can be expected, the store and the texts are made ready while video
+    // starts and the window opens.
+    std::shared_ptr<GameApp::Prepared> prepared;
+    if (driverChosen || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) prepared = GameApp::Prepare(o);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return noDisplay();
         err << "bingo: cannot open a window: " << SDL_GetError() << "\n";
@@ -85,6 +89,7 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
         setup.options = o;
         setup.headless = false;
         setup.window = &window;
+        setup.prepared = std::move(prepared);
         GameApp app(setup);
         app.Start();
         WindowLoop loop(window, app);

@@ -514,14 +514,19 @@ std::string FreshDataDir(const char* what) {
     return dir.string();
 }
 
-// A new player's first start, as `bingo` does it: video up, the window, the game's
-// singletons, frames until the first one is on screen.
+// A new player's first start, as `bingo` does it: the store and texts made ready while
+// video starts and the window opens, the game's singletons, frames until the first one is
+// on screen.
 double GameColdStartSeconds() {
     ::setenv("BINGO_ASSETS_DIR", BINGO_SOURCE_DIR "/assets", 0);
     ::setenv("BINGO_SOUNDS_DIR", BINGO_BINARY_DIR "/sounds", 0);
     engine::Log::SetPrinting(false);
     const std::string dataDir = FreshDataDir("start");
     const auto t0 = Clock::now();
+    bingo::Options options;
+    options.cliDataDir = dataDir;
+    options.locale = "en";
+    auto prepared = bingo::GameApp::Prepare(options);
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     double seconds = -1;
     {
@@ -530,10 +535,10 @@ double GameColdStartSeconds() {
         wo.height = kWindowHeight;
         engine::Window window(wo);
         bingo::GameApp::Setup setup;
-        setup.options.cliDataDir = dataDir;
-        setup.options.locale = "en";
+        setup.options = options;
         setup.headless = false;
         setup.window = &window;
+        setup.prepared = std::move(prepared);
         bingo::GameApp app(setup);
         app.Start();
         engine::RealFramePacer pacer;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -24,6 +25,8 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
+    static std::mutex lines;  // lines may come from the threads a start or a frame works on
+    const std::lock_guard<std::mutex> hold(lines);
     for (LogCapture* c : Captures()) c->_lines.push_back({level, std::string(message)});
     if (g_printing && level >= g_printLevel)
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()), message.data());
