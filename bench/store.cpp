@@ -1,6 +1,6 @@
 // Cost of saving the player record: serialize the real 56-field record, write it to the
 // preferences store and flush, against appending the same bytes to a plain file with
-// fdatasync in the same folder. Run from the folder to measure in (default: the current one), or set
+// fdatasync in the same folder, and against rewriting them in place with fdatasync. Run from the folder to measure in (default: the current one), or set
 // BINGO_BENCH_DIR.
 #include <benchmark/benchmark.h>
 
@@ -94,5 +94,28 @@ void BM_FloorAppendFdatasync(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_FloorAppendFdatasync)->UseRealTime();
+
+// The lower floor: the same bytes written over themselves at the start of a plain file
+// that already holds them, and synced (data only): a sync that commits no growth of the file.
+void BM_FloorRewriteFdatasync(benchmark::State& state) {
+    const fs::path dir = BenchDir();
+    const std::string text = engine::json::Write(MakeRecord());
+    const std::string path = (dir / "game_data.slot").string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    const auto put = [&] {
+        return fd >= 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) && ::fdatasync(fd) == 0;
+    };
+    if (!put()) state.SkipWithError("write failed");
+    for (auto _ : state) {
+        if (!put()) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    state.counters["bytes"] = static_cast<double>(text.size());
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_FloorRewriteFdatasync)->UseRealTime();
 
 }  // namespace
