@@ -200,6 +200,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
     // The layout kinds of its components (LayoutKindOf bits), for the layout pass.
     unsigned char LayoutKinds() const { return _layoutKinds; }
+    // Whether this node or one below it has a layout component.
+    bool HasLayoutBelow() const { return _layoutBelow > 0; }
     // The HitKind bits of its components, for hit-testing.
     unsigned char HitKinds() const { return _hitKinds; }
     // Grows with every change to any tree's nodes, their order, activity or components.
@@ -221,6 +223,8 @@ private:
     void PropagateActive(bool nowActive);
     void ReapDestroyed();
     void MarkReapBelow();
+    // Adds to the counts below of this node and every ancestor.
+    void CountBelow(int frameLoop, int layout);
     Node* CloneInto(Node* parent, CloneMap& map) const;
     void CloneComponents(const Node& from, CloneMap& map);
 
@@ -238,6 +242,11 @@ private:
     // asks only the nodes that have one.
     unsigned char _layoutKinds = 0;
     unsigned char _hitKinds = 0;  // likewise, their HitKind bits
+    // In this node and everything below it: the components in the frame loop, and the nodes
+    // with a layout component; the lists of those are made again without a look into a
+    // subtree that holds none.
+    int _frameLoopBelow = 0;
+    int _layoutBelow = 0;
 };
 
 // The layout kind bit of a component (aspect fitter, size fitter, layout group), or 0.

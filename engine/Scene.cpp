@@ -122,8 +122,10 @@ void Node::SetParent(Node* newParent) {
     auto it = std::find_if(sib.begin(), sib.end(), [this](const std::unique_ptr<Node>& p) { return p.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     sib.erase(it);
+    _parent->CountBelow(-_frameLoopBelow, -_layoutBelow);
     _parent = newParent;
     newParent->_children.push_back(std::move(self));
+    newParent->CountBelow(_frameLoopBelow, _layoutBelow);
     if (_destroyed || _reapBelow) {
         MarkReapBelow();
         if (Scene* s = GetScene()) s->_hasDestroyed = true;
@@ -246,9 +248,11 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
     c->_node = this;
     TreeChanged();
     Component* raw = c.get();
+    const bool hadLayout = _layoutKinds != 0;
     _layoutKinds |= LayoutKindOf(raw);
     _hitKinds |= raw->_hitKind;
     _components.push_back(std::move(c));
+    CountBelow(raw->_idleEachFrame ? 0 : 1, !hadLayout && _layoutKinds != 0 ? 1 : 0);
     if (ActiveInHierarchy()) {
         raw->_awoken = true;
         raw->Awake();
@@ -278,6 +282,7 @@ Node* Node::Clone(Node* parent) const {
     copy->_parent = parent;
     TreeChanged();
     parent->_children.push_back(std::move(copy));
+    parent->CountBelow(raw->_frameLoopBelow, raw->_layoutBelow);
     if (raw->ActiveInHierarchy()) Deliver(raw, true);
     return raw;
 }
@@ -305,12 +310,19 @@ void Node::CloneComponents(const Node& from, CloneMap& map) {
         copy->_awoken = copy->_started = copy->_live = false;
         _layoutKinds |= LayoutKindOf(copy.get());
         _hitKinds |= copy->_hitKind;
+        if (!copy->_idleEachFrame) ++_frameLoopBelow;
         _components.push_back(std::move(copy));
     }
+    if (_layoutKinds) ++_layoutBelow;
+    // The copy is still detached: its counts are summed here, and go to its new
+    // ancestors when it is attached.
     size_t j = 0;
     for (const auto& ch : from._children) {
         if (ch->_destroyed) continue;
-        _children[j++]->CloneComponents(*ch, map);
+        Node& child = *_children[j++];
+        child.CloneComponents(*ch, map);
+        _frameLoopBelow += child._frameLoopBelow;
+        _layoutBelow += child._layoutBelow;
     }
 }
 
@@ -347,7 +359,17 @@ void Node::Destroy() {
     // Not in a scene: free at once.
     auto& sib = _parent->_children;
     auto it = std::find_if(sib.begin(), sib.end(), [this](const std::unique_ptr<Node>& p) { return p.get() == this; });
-    if (it != sib.end()) sib.erase(it);  // frees this node: nothing may follow
+    if (it == sib.end()) return;
+    _parent->CountBelow(-_frameLoopBelow, -_layoutBelow);
+    sib.erase(it);  // frees this node: nothing may follow
+}
+
+void Node::CountBelow(int frameLoop, int layout) {
+    if (frameLoop == 0 && layout == 0) return;
+    for (Node* n = this; n; n = n->_parent) {
+        n->_frameLoopBelow += frameLoop;
+        n->_layoutBelow += layout;
+    }
 }
 
 void Node::MarkReapBelow() {
@@ -365,6 +387,7 @@ void Node::ReapDestroyed() {
     for (auto it = ch.begin(); it != ch.end();) {
         if ((*it)->_destroyed) {
             TreeChanged();
+            CountBelow(-(*it)->_frameLoopBelow, -(*it)->_layoutBelow);
             dead.push_back(std::move(*it));
             it = ch.erase(it);
         } else {
@@ -525,7 +548,7 @@ Scene::~Scene() {
 }
 
 void Scene::CollectBehaviours(Node& n) {
-    if (!n.ActiveSelf() || n.IsDestroyed()) return;
+    if (!n.ActiveSelf() || n.IsDestroyed() || n._frameLoopBelow == 0) return;
     for (auto& c : n.Components()) {
         if (c->_idleEachFrame) continue;
         _behaviours.emplace_back(&n, c.get());

@@ -325,7 +325,7 @@ void LayoutNode(Node& n) {
 
 // The active nodes that have a layout component, in the order the pass visits them.
 void CollectLayoutNodes(Node& n, std::vector<Scene::LayoutStep>& out) {
-    if (!n.ActiveSelf() || n.IsDestroyed()) return;
+    if (!n.ActiveSelf() || n.IsDestroyed() || !n.HasLayoutBelow()) return;
     if (n.LayoutKinds()) out.push_back(StepOf(n));
     for (const auto& ch : n.Children()) CollectLayoutNodes(*ch, out);
 }

@@ -1,6 +1,7 @@
 // Scene graph: rectangles, activation callbacks, cloning, destruction, search, behaviours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,42 @@ TEST(SceneBehaviours, StartOnceBeforeUpdateAndSafeAgainstChangesDuringTheFrame) 
     rec->enabled = true;
     scene.UpdateBehaviours();
     EXPECT_EQ(j, (std::vector<std::string>{"New:OnEnable", "New:Update"}));
+}
+
+TEST(SceneBehaviours, WhatIsAddedCopiedMovedOrLeftAfterAFreeingKeepsRunningAndLayingOut) {
+    // The frame's lists are made without looking into subtrees that hold nothing for them:
+    // every way a component or a subtree comes or goes must keep that knowledge right.
+    std::vector<std::string> j;
+    Scene scene;
+    Node* a = scene.Canvas()->AddChild("A");
+    Node* b = scene.Canvas()->AddChild("B");
+    Node* added = a->AddChild("Mid")->AddChild("Added");
+    added->AddComponent<Recorder>(&j);  // added to a node already in place
+    Node outside("Outside");            // a template outside the scene
+    Node* tpl = outside.AddChild("Tpl");
+    tpl->AddChild("Inner")->AddComponent<Recorder>(&j);
+    Node* grid = tpl->AddChild("Grid");
+    grid->AddComponent<GridLayoutGroup>()->cellSize = {10, 20};
+    grid->AddChild("Cell");
+    tpl->Clone(b)->SetName("Copy");
+    Node* moved = outside.AddChild("Moved");
+    moved->AddChild("Deep")->AddComponent<Recorder>(&j);
+    moved->SetParent(a);  // from outside the scene into it
+    Node* doomed = b->AddChild("Doomed");
+    doomed->AddComponent<Recorder>(&j);
+    doomed->Destroy();
+    scene.ReapDestroyed();
+    added->Parent()->SetParent(b);  // Mid and Added move from A to B
+    b->AddChild("Late")->AddComponent<Recorder>(&j);
+
+    scene.UpdateBehaviours();
+    j.clear();
+    scene.UpdateBehaviours();
+    std::sort(j.begin(), j.end());
+    EXPECT_EQ(j, (std::vector<std::string>{"Added:Update", "Deep:Update", "Inner:Update", "Late:Update"}));
+    scene.UpdateLayout();
+    EXPECT_EQ(b->Find("Copy")->Find("Cell")->rect.sizeDelta, (Vec2{10, 20}));  // the copy's grid is laid out
+    EXPECT_NE(grid->Child(0)->rect.sizeDelta, (Vec2{10, 20}));                 // the template's is not
 }
 
 TEST(SceneBehaviours, AKindLeftOutOfTheFrameLoopIsNeverStartedNorUpdatedButAwakesAndHearsItsEnd) {
