@@ -30,6 +30,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr std::size_t kMaxBentLayouts = 256;
 // The least pixel memory kept in textures, however small the output.
 constexpr std::size_t kMinTextureBytes = 8u << 20;
+// A rounded outline at least this large (in pixels) is drawn in pieces (see EmitRingPieces).
+constexpr long long kRingInPiecesPixels = 128 * 128;
 // Pictures this large (in pixels) are rasterized on threads of their own.
 constexpr long long kPictureLaterPixels = 256 * 256;
 // Sizes of scaled things are remembered for the frame after; older ones are dropped past this.
@@ -1308,7 +1310,8 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
     int tw = std::min(w, _settings.maxTextureSide), th = std::min(h, _settings.maxTextureSide);
     // Texture pixels per canvas unit: those shown, or those at rest while a scale moves.
     float unitX = ScaleX(toScreen), unitY = ScaleY(toScreen);
-    if (Moving(&img, w, h)) {
+    const bool moving = Moving(&img, w, h);
+    if (moving) {
         unitX = ScaleX(toScreenIn) / _scale.x, unitY = ScaleY(toScreenIn) / _scale.y;
         tw = std::clamp(static_cast<int>(std::lround(r.w * unitX)), 1, _settings.maxTextureSide);
         th = std::clamp(static_cast<int>(std::lround(r.h * unitY)), 1, _settings.maxTextureSide);
@@ -1359,6 +1362,9 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
         Color oc = img.outlineColor;
         oc.a *= alpha;
         const float half = outline * 0.5f;
+        if (_settings.ringsInPieces && !moving && amount >= 1 && tw == w && th == h &&
+            static_cast<long long>(w) * h >= kRingInPiecesPixels && EmitRingPieces(toScreen, r, radius, outline, oc))
+            return;
         Key("ring|").Int(tw).Add('x').Int(th).Add('|').Bits(radius).Add('|').Bits(outline);
         auto svg = [&] {
             return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(tw) + "' height='" +
@@ -1369,6 +1375,43 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
         };
         if (SDL_Texture* tex = SvgTexture(_key.text, svg, tw, th)) Emit(tex, toScreen, r, oc, verts, indices);
     }
+}
+
+bool Renderer::EmitRingPieces(const Affine& toScreen, const Rect& r, float radius, float outline, Color color) {
+    if (!AxisAligned(toScreen)) return false;
+    // The ring's box on screen (whole pixels: it was snapped to them).
+    const Vec2 topLeft = toScreen.Apply({r.x, r.y + r.h}), bottomRight = toScreen.Apply({r.x + r.w, r.y});
+    const float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
+    const float x3 = std::round(bottomRight.x), y3 = std::round(bottomRight.y);
+    // A corner piece reaches past both arcs and their soft edge; the sides between the
+    // corners are one texel of the small ring, the same all along.
+    const int c = static_cast<int>(std::ceil(std::max(radius, outline))) + 1;
+    const int t = 2 * c + 1;
+    if (x3 - x0 < t || y3 - y0 < t) return false;
+    const float xs[4] = {x0, x0 + c, x3 - c, x3}, ys[4] = {y0, y0 + c, y3 - c, y3};
+    const int texels[4] = {0, c, c + 1, t};
+    static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
+    static const std::vector<Vec2> kUvs = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    const float half = outline * 0.5f;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1) continue;  // the empty middle
+            const int px = texels[i], py = texels[j];
+            const int pw = texels[i + 1] - px, ph = texels[j + 1] - py;
+            Key("ringpiece|").Int(c).Add('|').Bits(radius).Add('|').Bits(outline).Add('|').Int(i).Add(',').Int(j);
+            auto svg = [&] {
+                return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(pw) + "' height='" +
+                       std::to_string(ph) + "' viewBox='" + std::to_string(px) + " " + std::to_string(py) + " " +
+                       std::to_string(pw) + " " + std::to_string(ph) + "'><rect x='" + Num(half) + "' y='" + Num(half) +
+                       "' width='" + Num(t - outline) + "' height='" + Num(t - outline) + "' rx='" +
+                       Num(std::max(0.f, radius - half)) + "' fill='none' stroke='#fff' stroke-width='" + Num(outline) +
+                       "'/></svg>";
+            };
+            if (SDL_Texture* tex = SvgTexture(_key.text, svg, pw, ph))
+                EmitScreen(tex, {{xs[i], ys[j + 1]}, {xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}}, kUvs,
+                           color, kQuad);
+        }
+    return true;
 }
 
 void Renderer::DrawHoleCover(const Node& node, const Image& img, const Material& mat, const Affine& toScreenIn, float alpha) {

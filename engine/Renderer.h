@@ -53,6 +53,7 @@ public:
         int atlasMaxPicture = 512;                      // the largest side of a picture placed in it
         bool atlasInSoftware = false;                   // and with a software renderer too
         bool cutHiddenFills = true;                     // solid fills leave out what later opaque rectangles cover
+        bool ringsInPieces = true;                      // large rounded outlines are drawn from a small one's pieces
         // With a software renderer, fills and pictures copied one texel to a pixel leave
         // out their fully transparent insides and what later opaque pictures and fills
         // cover, and one-colour opaque insides are filled instead of blended.
@@ -255,6 +256,10 @@ private:
                   const std::vector<int>& indices);
     void EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color color,
                     const std::vector<int>& indices);
+    // A large rounded outline drawn from the pieces of a small one: its four corners as
+    // they are, its four sides stretched along their length, the empty middle left out.
+    // The pixels are those of the whole outline; false when it is too small for that.
+    bool EmitRingPieces(const Affine& toScreen, const Rect& rect, float radius, float outline, Color color);
 
     SDL_Renderer* _target;
     Settings _settings;

@@ -64,6 +64,7 @@ engine::Renderer::Settings Plain() {
     s.atlasSide = 0;
     s.cutHiddenFills = false;
     s.splitPictures = false;
+    s.ringsInPieces = false;
     return s;
 }
 
@@ -278,6 +279,41 @@ TEST(RendererBatchingTest, PicturesDrawnAsTheirVisiblePartsLookExactlyTheSame) {
             EXPECT_LT(cut.pixels, 0.8 * plain.renderer->LastFrame().pixels);
             EXPECT_GT(cut.cutPixels, 0);
         }
+    }
+}
+
+// A large rounded outline is drawn from the pieces of a small one: the same pixels, over
+// whatever lies under it, for corners wider and narrower than the line, corners and line
+// at fractions of a pixel, translucent; its textures a small part of the whole outline's.
+TEST(RendererBatchingTest, ALargeOutlineDrawnInPiecesLooksExactlyAsDrawnWhole) {
+    struct Case {
+        const char* what;
+        float x, y, w, h, radius, outline;
+        Color color;
+    };
+    const Case cases[] = {
+        {"a panel's outline", 90, 200, 900, 1400, 60, 12, Color::Rgb(0xffd24a)},
+        {"corners and line at fractions of a pixel", 100, 200, 780, 1332, 50, 10, Color::Rgb(0x66ffcc)},
+        {"a line wider than the corner", 150, 300, 700, 900, 8, 26, Color::Rgb(0xff3366)},
+        {"translucent", 60, 100, 960, 1700, 120, 18, Color{1, 1, 1, 0.55f}},
+        {"a wide flat bar", 40, 900, 1000, 560, 200, 6, Color::Rgb(0x3344ff)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Scene scene;
+        scene.viewport.pixelRect = {0, 0, kW, kH};
+        Box(scene, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+        Card(scene, 100, 500);
+        Ring(scene, c.x, c.y, c.w, c.h, c.color, c.radius, c.outline)->color = Color{0.1f, 0.2f, 0.6f, 0.3f};
+        scene.UpdateLayout();
+        Output whole(Plain()), pieces(Plain());
+        engine::Renderer::Settings inPieces = Plain();
+        inPieces.ringsInPieces = true;
+        pieces.renderer = std::make_unique<engine::Renderer>(pieces.sdl, "", inPieces);
+        EXPECT_EQ(Differing(pieces.Draw(scene), whole.Draw(scene)), 0);
+        EXPECT_GT(pieces.renderer->LastFrame().drawCalls, whole.renderer->LastFrame().drawCalls);
+        const std::size_t ringBytes = static_cast<std::size_t>(c.w / 4) * static_cast<std::size_t>(c.h / 4) * 4;
+        EXPECT_LT(pieces.renderer->LastFrame().cachedBytes + ringBytes / 2, whole.renderer->LastFrame().cachedBytes);
     }
 }
 
