@@ -244,6 +244,35 @@ void FillPixels(SDL_Surface* s, const PixelRect& r, Uint32 pixel) {
 }
 
 
+// What SDL's generic blit makes of a copy tinted by `mod` (colour and opacity) onto a
+// 32-bit surface with red, green and blue in the low three bytes, pixel for pixel: the
+// same integer steps, without working through the pixels that are fully transparent
+// (which leave the colour under them as it is).
+void TintedCopy(const Uint8* from, int fromPitch, Uint8* onto, int ontoPitch, int w, int h, const unsigned char* mod,
+                bool ontoAlpha) {
+    const Uint32 mr = mod[0], mg = mod[1], mb = mod[2], ma = mod[3];
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const Uint32*>(from + static_cast<std::ptrdiff_t>(y) * fromPitch);
+        auto* d = reinterpret_cast<Uint32*>(onto + static_cast<std::ptrdiff_t>(y) * ontoPitch);
+        for (int x = 0; x < w; ++x) {
+            const Uint32 sp = s[x];
+            const Uint32 sa = (sp >> 24) * ma / 255;
+            if (sa == 0) continue;
+            Uint32 sr = ((sp >> 16) & 0xff) * mr / 255, sg = ((sp >> 8) & 0xff) * mg / 255, sb = (sp & 0xff) * mb / 255;
+            if (sa == 255) {
+                d[x] = (ontoAlpha ? 0xff000000u : 0u) | sr << 16 | sg << 8 | sb;
+                continue;
+            }
+            sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+            const Uint32 dp = d[x], keep = 255 - sa;
+            const Uint32 dr = sr + keep * ((dp >> 16) & 0xff) / 255, dg = sg + keep * ((dp >> 8) & 0xff) / 255,
+                         db = sb + keep * (dp & 0xff) / 255;
+            const Uint32 da = ontoAlpha ? sa + keep * (dp >> 24) / 255 : 0;
+            d[x] = da << 24 | dr << 16 | dg << 8 | db;
+        }
+    }
+}
+
 // Parts of a picture or fill smaller than this are not worth the extra rectangles that
 // leaving them out or filling them costs.
 constexpr long kMinSplitPart = 256;
@@ -816,7 +845,31 @@ bool Renderer::SubmitSplit(const Command& c, std::size_t index, const PixelRect&
         const Uint32 pixel = SDL_MapRGBA(direct->format, solid[0], solid[1], solid[2], 255);
         for (const PixelRect& f : fills) FillPixels(direct, f, pixel), drawn += Area(f);
     }
-    if (texture && !region.empty()) {
+    // A tinted or faded copy goes through SDL's slowest blit: it is done here instead,
+    // straight from the texture's pixels into the output's.
+    const bool tinted = c.color[0] != 255 || c.color[1] != 255 || c.color[2] != 255 || c.color[3] != 255;
+    Uint32 format = 0;
+    int access = 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture && !region.empty() && tinted && direct && !fromAtlas && direct->format->Rmask == 0xff0000u &&
+        direct->format->Gmask == 0xff00u && direct->format->Bmask == 0xffu &&
+        SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_ARGB8888 &&
+        access == SDL_TEXTUREACCESS_STREAMING) {
+        SDL_RenderFlush(_target);
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) pixels = nullptr;
+    }
+    if (pixels) {
+        auto* onto = static_cast<Uint8*>(direct->pixels);
+        const auto* from = static_cast<const Uint8*>(pixels);
+        for (const PixelRect& r : region) {
+            TintedCopy(from + static_cast<std::ptrdiff_t>(r.y - dy) * pitch + (r.x - dx) * 4, pitch,
+                       onto + static_cast<std::ptrdiff_t>(r.y) * direct->pitch + r.x * 4, direct->pitch, r.w, r.h, c.color,
+                       direct->format->Amask != 0);
+            drawn += Area(r);
+        }
+        SDL_UnlockTexture(texture);
+    } else if (texture && !region.empty()) {
         SDL_SetTextureColorMod(texture, c.color[0], c.color[1], c.color[2]);
         SDL_SetTextureAlphaMod(texture, c.color[3]);
         const int sx = (fromAtlas ? fromAtlas->x : 0) - dx, sy = (fromAtlas ? fromAtlas->y : 0) - dy;
@@ -1086,7 +1139,7 @@ SDL_Texture* Renderer::Cached(const std::string& key, int* w, int* h) {
 
 SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* w, int* h) {
     if (!surface) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(_target, surface);
+    SDL_Texture* tex = MakeTexture(surface);
     int sw = surface->w, sh = surface->h;
     OpaqueBands bands;
     const bool opaque = tex && IsOpaque(surface, &bands);
@@ -1104,6 +1157,17 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
     if (w) *w = e->width;
     if (h) *h = e->height;
     return e->texture;
+}
+
+SDL_Texture* Renderer::MakeTexture(SDL_Surface* s) {
+    // A software renderer's streaming texture hands out its own pixels when locked, for
+    // the copies Submit does itself.
+    if (_software && _settings.splitPictures && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Texture* t = SDL_CreateTexture(_target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+        if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) == 0) return t;
+        if (t) SDL_DestroyTexture(t);
+    }
+    return SDL_CreateTextureFromSurface(_target, s);
 }
 
 void Renderer::KeepRegions(std::uint64_t id, SDL_Texture* texture, Regions regions) {

@@ -160,6 +160,7 @@ private:
     // `opaque`: every pixel is (IsOpaque found it so).
     Regions FindRegions(SDL_Surface* surface, bool opaque);
     void KeepRegions(std::uint64_t textureId, SDL_Texture* texture, Regions regions);
+    SDL_Texture* MakeTexture(SDL_Surface* surface);
     // The output's own pixels when a software renderer draws straight into them, else null.
     SDL_Surface* DirectOutput() const;
     // Draws command `index` (a fill, or a copy one texel to a pixel, of the pixels `whole`)

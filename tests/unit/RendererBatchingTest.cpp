@@ -23,8 +23,8 @@ constexpr int kW = 270, kH = 480;  // a quarter of the 1080x1920 canvas
 
 // An offscreen output and the renderer drawing into it.
 struct Output {
-    explicit Output(engine::Renderer::Settings settings) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    explicit Output(engine::Renderer::Settings settings, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
         sdl = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<engine::Renderer>(sdl, "", settings);
         renderer->SetOutputSurface(surface);
@@ -42,7 +42,11 @@ struct Output {
         renderer->Draw(scene);
         SDL_RenderFlush(sdl);
         const auto* p = static_cast<const Uint32*>(surface->pixels);
-        return std::vector<Uint32>(p, p + kW * kH);
+        std::vector<Uint32> pixels(p, p + kW * kH);
+        // A window's pixels have no alpha: what their unused byte holds is never shown.
+        if (!surface->format->Amask)
+            for (Uint32& v : pixels) v &= 0xffffffu;
+        return pixels;
     }
     Uint32 At(int x, int y) const { return static_cast<const Uint32*>(surface->pixels)[y * kW + x] & 0xffffffu; }
 
@@ -266,12 +270,15 @@ TEST(RendererBatchingTest, PicturesDrawnAsTheirVisiblePartsLookExactlyTheSame) {
         scene.UpdateLayout();
         engine::Renderer::Settings split = Plain();
         split.splitPictures = true;
+        // Into pixels with alpha (a screenshot's) and without (a window's).
         Output plain(Plain()), pieces(split), both(Batched());
+        Output windowPlain(Plain(), SDL_PIXELFORMAT_RGB888), windowPieces(split, SDL_PIXELFORMAT_RGB888);
         for (int frame = 0; frame < 3; ++frame) {
             SCOPED_TRACE(frame);
             const std::vector<Uint32> want = plain.Draw(scene);
             EXPECT_EQ(Differing(pieces.Draw(scene), want), 0);
             EXPECT_EQ(Differing(both.Draw(scene), want), 0);
+            EXPECT_EQ(Differing(windowPieces.Draw(scene), windowPlain.Draw(scene)), 0);
         }
         const auto& cut = pieces.renderer->LastFrame();
         EXPECT_GE(cut.pieces, cut.drawCalls);
