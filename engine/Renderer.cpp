@@ -1151,7 +1151,7 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    ++_stats.rasterized; if (std::getenv("DAMAGE_TRACE")) std::fprintf(stderr, "store %s\n", key.c_str());
+    ++_stats.rasterized;
     const TextureCache::Entry* e = _cache->Insert(key, tex, sw, sh, opaque, bands);
     KeepRegions(e->id, e->texture, regions);
     if (w) *w = e->width;
