@@ -65,10 +65,6 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 2;
     };
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    // Where a window can be expected, the store and the texts are made ready while video
-    // starts and the window opens.
-    std::shared_ptr<GameApp::Prepared> prepared;
-    if (driverChosen || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) prepared = GameApp::Prepare(o);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return noDisplay();
         err << "bingo: cannot open a window: " << SDL_GetError() << "\n";
@@ -79,6 +75,10 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
         SDL_Quit();
         return noDisplay();
     }
+    // The store and the texts are made ready while the window opens. Not earlier: video
+    // start-up may start a helper process, and a process forked while another thread
+    // holds a lock can hang before it runs anything.
+    std::shared_ptr<GameApp::Prepared> prepared = GameApp::Prepare(o);
     int rc = 0;
     try {
         engine::Window::Options wo;
