@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <filesystem>
@@ -148,9 +149,62 @@ void Report(benchmark::State& state, const engine::Renderer::FrameStats& last, i
     state.counters["presents_per_frame"] = frames ? static_cast<double>(presents) / frames : 0;
 }
 
+// A floor: a bare SDL loop in a window of its own, of the same size, drawing as many
+// textured quads covering as many pixels as a frame of the game (with `uncut`, as many as
+// it would cover without leaving out the parts of fills under opaque rectangles). With
+// `software` it draws as the window does without a GPU (see FloorRenderer).
+class BareQuadsFloor {
+public:
+    BareQuadsFloor(const Measured& like, bool uncut, bool software);
+    ~BareQuadsFloor();
+    BareQuadsFloor(const BareQuadsFloor&) = delete;
+    BareQuadsFloor& operator=(const BareQuadsFloor&) = delete;
+    // Draws like `like` from now on (its quads and their area).
+    void Match(const Measured& like);
+    void Frame();
+    int Quads() const { return _quads; }
+    double Pixels() const { return _pixels; }
+
+private:
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _sdl = nullptr;
+    SDL_Texture* _tex = nullptr;
+    int _texSide = 0;
+    bool _uncut, _software;
+    int _quads = 0;
+    double _pixels = 0;
+    float _side = 0;
+};
+
+// Both clocks at once: the wall's and the processor time of the whole process (the GL
+// driver rasterizes on threads of its own).
+struct Stopwatch {
+    Clock::time_point wall = Clock::now();
+    double cpu = ProcessCpuSeconds();
+    static double ProcessCpuSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    }
+    // Adds the time since the start (or the last call) to the sums and starts again.
+    void Lap(double* wallSum, double* cpuSum) {
+        const Clock::time_point w = Clock::now();
+        const double c = ProcessCpuSeconds();
+        *wallSum += Seconds(w - wall);
+        *cpuSum += c - cpu;
+        wall = w;
+        cpu = c;
+    }
+};
+
 // Every frame fully drawn and presented (as when something moves), without vsync: in the
 // window as it is on this machine, and drawn with GL even where the only GL driver
-// rasterizes on the processor (as the window draws wherever there is a GPU).
+// rasterizes on the processor (as the window draws wherever there is a GPU). Each frame of
+// the game is followed by one of its floor (the same quads drawn the same way: software,
+// or GL) in a second window, so that the machine's load weighs on both alike: the
+// benchmark's time is the game's frame alone; `frame_ms`, `floor_ms` and their
+// `frame_ratio_to_floor` by the wall clock, `frame_cpu_ms`, `floor_cpu_ms` and
+// `cpu_ratio_to_floor` in processor time.
 void FourCardGameFrame(benchmark::State& state, bool gl, Measured& out) {
     if (!HaveDisplay(state)) return;
     engine::Log::SetPrinting(false);
@@ -158,25 +212,59 @@ void FourCardGameFrame(benchmark::State& state, bool gl, Measured& out) {
     game.StartGame();
     engine::Renderer& renderer = game.Window().GetRenderer();
     int64_t frames = 0;
-    const int64_t presents0 = game.Window().Presents();
-    const auto t0 = Clock::now();
-    for (auto _ : state) {
+    auto frame = [&] {
         if (frames % 10 == 0) game.Play();
         renderer.Invalidate();
         game.Frame();
         ++frames;
+    };
+    auto last = [&] {
+        Measured m;
+        m.drawCalls = renderer.LastFrame().drawCalls;
+        m.pixels = renderer.LastFrame().pixels;
+        m.cutPixels = renderer.LastFrame().cutPixels;
+        return m;
+    };
+    frame();
+    BareQuadsFloor floor(last(), false, !gl);
+    floor.Frame();
+    double frameWall = 0, frameCpu = 0, floorWall = 0, floorCpu = 0, floorPixels = 0, floorQuads = 0;
+    const int64_t presents0 = game.Window().Presents();
+    const int64_t frames0 = frames;
+    for (auto _ : state) {
+        Stopwatch watch;
+        const double before = frameWall;
+        frame();
+        watch.Lap(&frameWall, &frameCpu);
+        state.SetIterationTime(frameWall - before);
+        // The floor draws as many quads over as much area as this very frame.
+        floor.Match(last());
+        floorPixels += floor.Pixels();
+        floorQuads += floor.Quads();
+        watch = Stopwatch();
+        floor.Frame();
+        watch.Lap(&floorWall, &floorCpu);
     }
-    out.frameSeconds = Seconds(Clock::now() - t0) / static_cast<double>(frames);
+    const double n = static_cast<double>(frames - frames0);
+    out.frameSeconds = frameWall / n;
     out.drawCalls = renderer.LastFrame().drawCalls;
     out.pixels = renderer.LastFrame().pixels;
     out.cutPixels = renderer.LastFrame().cutPixels;
-    Report(state, renderer.LastFrame(), game.Window().Presents() - presents0, frames);
+    Report(state, renderer.LastFrame(), game.Window().Presents() - presents0, frames - frames0);
+    state.counters["frame_ms"] = 1000 * frameWall / n;
+    state.counters["floor_ms"] = 1000 * floorWall / n;
+    state.counters["frame_ratio_to_floor"] = frameWall / floorWall;
+    state.counters["frame_cpu_ms"] = 1000 * frameCpu / n;
+    state.counters["floor_cpu_ms"] = 1000 * floorCpu / n;
+    state.counters["cpu_ratio_to_floor"] = frameCpu / floorCpu;
+    state.counters["floor_quads"] = floorQuads / n;  // on average: as many as the frames'
+    state.counters["floor_pixels_per_screen"] = floorPixels / n / (540.0 * kWindowHeight);
     engine::Log::SetPrinting(true);
 }
 void BM_WindowFourCardGameFrame(benchmark::State& state) { FourCardGameFrame(state, false, g_game); }
 void BM_WindowFourCardGameFrameGL(benchmark::State& state) { FourCardGameFrame(state, true, g_gameGL); }
-BENCHMARK(BM_WindowFourCardGameFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_WindowFourCardGameFrameGL)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_WindowFourCardGameFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseManualTime();
+BENCHMARK(BM_WindowFourCardGameFrameGL)->Unit(benchmark::kMillisecond)->Iterations(600)->UseManualTime();
 
 // Hides everything drawn beside `keep` (the siblings of it and of each of its parents);
 // returns what it hid.
@@ -250,10 +338,56 @@ SDL_Renderer* FloorRenderer(SDL_Window* window, bool software) {
     return sdl;
 }
 
-// The floor: a bare SDL loop in a window of the same size drawing as many textured quads,
-// covering as many pixels, as the frame measured before it (with `uncut`, as many as it
-// would cover without leaving out the parts of fills under opaque rectangles).
-// With `software` it draws as the window does without a GPU (see FloorRenderer).
+BareQuadsFloor::BareQuadsFloor(const Measured& like, bool uncut, bool software) : _uncut(uncut), _software(software) {
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    _window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight, 0);
+    _sdl = FloorRenderer(_window, software);
+    Match(like);
+}
+
+void BareQuadsFloor::Match(const Measured& like) {
+    _quads = like.drawCalls;
+    _pixels = like.pixels + (_uncut ? like.cutPixels : 0);
+    _side = static_cast<float>(std::sqrt(_pixels / std::max(_quads, 1)));
+    // In software a stretched or tinted copy costs far more than a plain one, and the
+    // frame's pictures are mostly copied untinted, one texel to one pixel: so are the
+    // floor's there (still blended).
+    if (_software) _side = std::round(_side);
+    const int texSide = _software ? std::max(static_cast<int>(_side), 1) : 64;
+    if (_tex && texSide == _texSide) return;
+    if (_tex) SDL_DestroyTexture(_tex);
+    _texSide = texSide;
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, texSide, texSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(white, nullptr, 0xffffffffu);
+    _tex = SDL_CreateTextureFromSurface(_sdl, white);
+    SDL_SetTextureBlendMode(_tex, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(white);
+}
+
+BareQuadsFloor::~BareQuadsFloor() {
+    SDL_DestroyTexture(_tex);
+    SDL_DestroyRenderer(_sdl);
+    SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void BareQuadsFloor::Frame() {
+    SDL_SetRenderDrawColor(_sdl, 20, 16, 60, 255);
+    SDL_RenderClear(_sdl);
+    for (int i = 0; i < _quads; ++i) {
+        const float x = std::floor(static_cast<float>((i * 37) % 540) - _side / 2);
+        const float y = std::floor(static_cast<float>((i * 53) % kWindowHeight) - _side / 2);
+        if (!_software) {
+            SDL_SetTextureColorMod(_tex, static_cast<Uint8>(i * 7), 200, 255);
+            SDL_SetTextureAlphaMod(_tex, 230);
+        }
+        const SDL_FRect dst{x, y, _side, _side};
+        SDL_RenderCopyF(_sdl, _tex, nullptr, &dst);
+    }
+    SDL_RenderPresent(_sdl);
+}
+
+// A floor measured on its own, after the frame it is the floor of.
 void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false, bool software = false) {
     if (!HaveDisplay(state)) return;
     if (like.drawCalls <= 0) {
@@ -261,58 +395,32 @@ void BareQuads(benchmark::State& state, const Measured& like, bool uncut = false
         return;
     }
     SDL_Init(SDL_INIT_VIDEO);
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight, 0);
-    SDL_Renderer* sdl = FloorRenderer(window, software);
-    const double pixels = like.pixels + (uncut ? like.cutPixels : 0);
-    float side = static_cast<float>(std::sqrt(pixels / like.drawCalls));
-    // In software a stretched or tinted copy costs far more than a plain one, and the
-    // frame's pictures are mostly copied untinted, one texel to one pixel: so are the
-    // floor's there (still blended).
-    if (software) side = std::round(side);
-    const int texSide = software ? static_cast<int>(side) : 64;
-    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, texSide, texSide, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(white, nullptr, 0xffffffffu);
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, white);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_FreeSurface(white);
-    int64_t frames = 0;
-    const auto t0 = Clock::now();
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(sdl, 20, 16, 60, 255);
-        SDL_RenderClear(sdl);
-        for (int i = 0; i < like.drawCalls; ++i) {
-            const float x = std::floor(static_cast<float>((i * 37) % 540) - side / 2);
-            const float y = std::floor(static_cast<float>((i * 53) % kWindowHeight) - side / 2);
-            if (!software) {
-                SDL_SetTextureColorMod(tex, static_cast<Uint8>(i * 7), 200, 255);
-                SDL_SetTextureAlphaMod(tex, 230);
-            }
-            const SDL_FRect dst{x, y, side, side};
-            SDL_RenderCopyF(sdl, tex, nullptr, &dst);
+    double seconds = 0;
+    {
+        BareQuadsFloor floor(like, uncut, software);
+        int64_t frames = 0;
+        const auto t0 = Clock::now();
+        for (auto _ : state) {
+            floor.Frame();
+            ++frames;
         }
-        SDL_RenderPresent(sdl);
-        ++frames;
+        seconds = Seconds(Clock::now() - t0) / static_cast<double>(frames);
+        state.counters["quads"] = floor.Quads();
+        state.counters["pixels_per_screen"] = floor.Pixels() / (540.0 * kWindowHeight);
     }
-    const double seconds = Seconds(Clock::now() - t0) / static_cast<double>(frames);
-    state.counters["quads"] = like.drawCalls;
-    state.counters["pixels_per_screen"] = pixels / (540.0 * kWindowHeight);
     state.counters["frame_ratio_to_floor"] = like.frameSeconds / seconds;
-    SDL_DestroyTexture(tex);
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
     SDL_Quit();
 }
+// The software frame's quads drawn with SDL's default renderer, and both at the area the
+// frame would cover without leaving anything out. (Its floor drawn the same way is
+// measured with it, frame by frame.)
 void BM_FloorBareQuadsLikeGame(benchmark::State& state) { BareQuads(state, g_game); }
-void BM_FloorBareQuadsLikeGameSoftware(benchmark::State& state) { BareQuads(state, g_game, false, true); }
 void BM_FloorBareQuadsLikeGameUncut(benchmark::State& state) { BareQuads(state, g_game, true); }
 void BM_FloorBareQuadsLikeGameSoftwareUncut(benchmark::State& state) { BareQuads(state, g_game, true, true); }
-void BM_FloorBareQuadsLikeGameGL(benchmark::State& state) { BareQuads(state, g_gameGL); }
 void BM_FloorBareQuadsLikeSummary(benchmark::State& state) { BareQuads(state, g_summary); }
 BENCHMARK(BM_FloorBareQuadsLikeGame)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_FloorBareQuadsLikeGameSoftware)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeGameUncut)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeGameSoftwareUncut)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_FloorBareQuadsLikeGameGL)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorBareQuadsLikeSummary)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // A frame of the hub in which nothing moves (no time passes): what a still screen costs
