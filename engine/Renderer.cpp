@@ -14,6 +14,7 @@
 #include "engine/ArtRasterizer.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/SoftwareBlit.h"
 #include "engine/TextLayout.h"
 #include "engine/TextRasterizer.h"
 #include "engine/TextureAtlas.h"
@@ -237,40 +238,8 @@ void Subtract(std::vector<PixelRect>& region, const PixelRect& cut, std::vector<
 // Writes one pixel value over a rectangle of a 32-bit surface: what SDL's opaque fill
 // writes, without its streaming stores that make small fills slow.
 void FillPixels(SDL_Surface* s, const PixelRect& r, Uint32 pixel) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
-        std::fill_n(row + r.x, r.w, pixel);
-    }
-}
-
-
-// What SDL's generic blit makes of a copy tinted by `mod` (colour and opacity) onto a
-// 32-bit surface with red, green and blue in the low three bytes, pixel for pixel: the
-// same integer steps, without working through the pixels that are fully transparent
-// (which leave the colour under them as it is).
-void TintedCopy(const Uint8* from, int fromPitch, Uint8* onto, int ontoPitch, int w, int h, const unsigned char* mod,
-                bool ontoAlpha) {
-    const Uint32 mr = mod[0], mg = mod[1], mb = mod[2], ma = mod[3];
-    for (int y = 0; y < h; ++y) {
-        const auto* s = reinterpret_cast<const Uint32*>(from + static_cast<std::ptrdiff_t>(y) * fromPitch);
-        auto* d = reinterpret_cast<Uint32*>(onto + static_cast<std::ptrdiff_t>(y) * ontoPitch);
-        for (int x = 0; x < w; ++x) {
-            const Uint32 sp = s[x];
-            const Uint32 sa = (sp >> 24) * ma / 255;
-            if (sa == 0) continue;
-            Uint32 sr = ((sp >> 16) & 0xff) * mr / 255, sg = ((sp >> 8) & 0xff) * mg / 255, sb = (sp & 0xff) * mb / 255;
-            if (sa == 255) {
-                d[x] = (ontoAlpha ? 0xff000000u : 0u) | sr << 16 | sg << 8 | sb;
-                continue;
-            }
-            sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
-            const Uint32 dp = d[x], keep = 255 - sa;
-            const Uint32 dr = sr + keep * ((dp >> 16) & 0xff) / 255, dg = sg + keep * ((dp >> 8) & 0xff) / 255,
-                         db = sb + keep * (dp & 0xff) / 255;
-            const Uint32 da = ontoAlpha ? sa + keep * (dp >> 24) / 255 : 0;
-            d[x] = da << 24 | dr << 16 | dg << 8 | db;
-        }
-    }
+    engine::FillPixels(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(r.y) * s->pitch + r.x * 4, s->pitch, r.w,
+                       r.h, pixel);
 }
 
 // Parts of a picture or fill smaller than this are not worth the extra rectangles that
@@ -521,7 +490,8 @@ bool Renderer::DrawFrame(const Scene& scene, Color background) {
             if (drawn) from = cover;
             layered = drawn;  // the next parts find the same picture, or none
         }
-        if (!drawn) {
+        // An opaque cover over the whole output draws every pixel: nothing to clear under it.
+        if (!drawn && !opaqueCover) {
             SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(_target, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
             if (_stats.partial) {

@@ -1,0 +1,18 @@
+// The renderer's own copies and fills into 32-bit pixels (a window's own, drawn in
+// software), for what SDL's software renderer does slowly. Each gives exactly SDL's pixels.
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+// What SDL's generic blit makes of a copy of w x h ARGB pixels tinted by `mod` (red, green,
+// blue, opacity) onto 32-bit pixels with red, green and blue in the low three bytes,
+// pixel for pixel. With `ontoAlpha` the top byte is the output's alpha, blended as SDL
+// blends it; otherwise it is left as it was where nothing is drawn and cleared elsewhere.
+void TintedCopy(const std::uint8_t* from, int fromPitch, std::uint8_t* onto, int ontoPitch, int w, int h,
+                const unsigned char* mod, bool ontoAlpha);
+
+// Writes one 32-bit value over w x h pixels.
+void FillPixels(std::uint8_t* onto, int ontoPitch, int w, int h, std::uint32_t pixel);
+
+}  // namespace engine
