@@ -33,6 +33,8 @@ constexpr std::size_t kMaxBentLayouts = 256;
 constexpr std::size_t kMinTextureBytes = 8u << 20;
 // A rounded outline at least this large (in pixels) is drawn in pieces (see EmitRingPieces).
 constexpr long long kRingInPiecesPixels = 128 * 128;
+// The sides of outlines drawn in pieces kept between frames; the table is emptied past this.
+constexpr std::size_t kMaxRingEdges = 256;
 // Pictures this large (in pixels) are rasterized on threads of their own.
 constexpr long long kPictureLaterPixels = 256 * 256;
 // Sizes of scaled things are remembered for the frame after; older ones are dropped past this.
@@ -334,6 +336,7 @@ Renderer::~Renderer() {
 
 void Renderer::ClearCache() {
     _cache->Clear();
+    _ringEdges.clear();
     _shown.Clear();
     _layerList.Clear();
     _layerCommands = 0;
@@ -1415,35 +1418,89 @@ bool Renderer::EmitRingPieces(const Affine& toScreen, const Rect& r, float radiu
     if (!AxisAligned(toScreen)) return false;
     // The ring's box on screen (whole pixels: it was snapped to them).
     const Vec2 topLeft = toScreen.Apply({r.x, r.y + r.h}), bottomRight = toScreen.Apply({r.x + r.w, r.y});
-    const float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
-    const float x3 = std::round(bottomRight.x), y3 = std::round(bottomRight.y);
-    // A corner piece reaches past both arcs and their soft edge; the sides between the
-    // corners are one texel of the small ring, the same all along.
+    const int x0 = static_cast<int>(std::lround(topLeft.x)), y0 = static_cast<int>(std::lround(topLeft.y));
+    const int x3 = static_cast<int>(std::lround(bottomRight.x)), y3 = static_cast<int>(std::lround(bottomRight.y));
+    // A corner piece reaches past both arcs and their soft edge; between the corners the
+    // ring is the same all along its sides, so a side is one texel of the small ring
+    // repeated along its length (its clear rows across the line left out). Every piece
+    // is copied one texel to a pixel onto whole pixels: clipped anywhere, each pixel
+    // comes out as in the whole ring.
     const int c = static_cast<int>(std::ceil(std::max(radius, outline))) + 1;
     const int t = 2 * c + 1;
     if (x3 - x0 < t || y3 - y0 < t) return false;
-    const float xs[4] = {x0, x0 + c, x3 - c, x3}, ys[4] = {y0, y0 + c, y3 - c, y3};
+    const int xs[4] = {x0, x0 + c, x3 - c, x3}, ys[4] = {y0, y0 + c, y3 - c, y3};
     const int texels[4] = {0, c, c + 1, t};
     static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
     static const std::vector<Vec2> kUvs = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     const float half = outline * 0.5f;
+    // The small ring's piece (i, j) of the 3 x 3 split, rasterized.
+    auto piece = [&](int i, int j) {
+        const int px = texels[i], py = texels[j], pw = texels[i + 1] - px, ph = texels[j + 1] - py;
+        const std::string svg =
+            "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(pw) + "' height='" + std::to_string(ph) +
+            "' viewBox='" + std::to_string(px) + " " + std::to_string(py) + " " + std::to_string(pw) + " " +
+            std::to_string(ph) + "'><rect x='" + Num(half) + "' y='" + Num(half) + "' width='" + Num(t - outline) +
+            "' height='" + Num(t - outline) + "' rx='" + Num(std::max(0.f, radius - half)) +
+            "' fill='none' stroke='#fff' stroke-width='" + Num(outline) + "'/></svg>";
+        return ArtRasterizer::RasterizeSvgText(svg, pw, ph);
+    };
+    auto emit = [&](SDL_Texture* tex, int left, int top, int w, int h) {
+        const float fx0 = static_cast<float>(left), fx1 = static_cast<float>(left + w);
+        const float fy0 = static_cast<float>(top), fy1 = static_cast<float>(top + h);
+        EmitScreen(tex, {{fx0, fy1}, {fx0, fy0}, {fx1, fy0}, {fx1, fy1}}, kUvs, color, kQuad);
+    };
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && j == 1) continue;  // the empty middle
-            const int px = texels[i], py = texels[j];
-            const int pw = texels[i + 1] - px, ph = texels[j + 1] - py;
             Key("ringpiece|").Int(c).Add('|').Bits(radius).Add('|').Bits(outline).Add('|').Int(i).Add(',').Int(j);
-            auto svg = [&] {
-                return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(pw) + "' height='" +
-                       std::to_string(ph) + "' viewBox='" + std::to_string(px) + " " + std::to_string(py) + " " +
-                       std::to_string(pw) + " " + std::to_string(ph) + "'><rect x='" + Num(half) + "' y='" + Num(half) +
-                       "' width='" + Num(t - outline) + "' height='" + Num(t - outline) + "' rx='" +
-                       Num(std::max(0.f, radius - half)) + "' fill='none' stroke='#fff' stroke-width='" + Num(outline) +
-                       "'/></svg>";
-            };
-            if (SDL_Texture* tex = SvgTexture(_key.text, svg, pw, ph))
-                EmitScreen(tex, {{xs[i], ys[j + 1]}, {xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}}, kUvs,
-                           color, kQuad);
+            if (i != 1 && j != 1) {  // a corner
+                SDL_Texture* tex = Cached(_key.text, nullptr, nullptr);
+                if (!tex) tex = Store(_key.text, piece(i, j), nullptr, nullptr);
+                if (tex) emit(tex, xs[i], ys[j], c, c);
+                continue;
+            }
+            // A side: its texels across the line, from the small ring once.
+            const bool across = i == 1;  // the top or bottom side: a column of texels across it
+            auto edge = _ringEdges.find(_key.text);
+            if (edge == _ringEdges.end()) {
+                if (_ringEdges.size() >= kMaxRingEdges) _ringEdges.clear();
+                RingEdge e;
+                if (SDL_Surface* one = piece(i, j)) {
+                    const int n = across ? one->h : one->w;
+                    auto at = [&](int k) {
+                        const auto* row = static_cast<const Uint8*>(one->pixels) + static_cast<std::ptrdiff_t>(across ? k : 0) * one->pitch;
+                        return reinterpret_cast<const Uint32*>(row)[across ? 0 : k];
+                    };
+                    int first = 0, last = n - 1;
+                    while (first < n && (at(first) >> 24) == 0) ++first;
+                    while (last >= first && (at(last) >> 24) == 0) --last;
+                    e.first = first;
+                    for (int k = first; k <= last; ++k) e.texels.push_back(at(k));
+                    SDL_FreeSurface(one);
+                }
+                edge = _ringEdges.emplace(_key.text, std::move(e)).first;
+            }
+            const RingEdge& e = edge->second;
+            if (e.texels.empty()) continue;  // nothing of the line on this side
+            const int n = static_cast<int>(e.texels.size());
+            const int length = across ? xs[2] - xs[1] : ys[2] - ys[1];
+            const int w = across ? length : n, h = across ? n : length;
+            _key.Add('|').Int(length);
+            SDL_Texture* tex = Cached(_key.text, nullptr, nullptr);
+            if (!tex) {
+                SDL_Surface* side = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (side) {
+                    for (int y = 0; y < h; ++y) {
+                        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(side->pixels) + static_cast<std::ptrdiff_t>(y) * side->pitch);
+                        if (across)
+                            std::fill(row, row + w, e.texels[static_cast<std::size_t>(y)]);
+                        else
+                            std::copy(e.texels.begin(), e.texels.end(), row);
+                    }
+                }
+                tex = Store(_key.text, side, nullptr, nullptr);
+            }
+            if (tex) emit(tex, across ? xs[1] : xs[i] + e.first, across ? ys[j] + e.first : ys[1], w, h);
         }
     return true;
 }

@@ -261,9 +261,16 @@ private:
     void EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color color,
                     const std::vector<int>& indices);
     // A large rounded outline drawn from the pieces of a small one: its four corners as
-    // they are, its four sides stretched along their length, the empty middle left out.
-    // The pixels are those of the whole outline; false when it is too small for that.
+    // they are, its four sides one texel of it repeated along their length, the empty
+    // middle left out. Each piece is copied one texel to a pixel, so the pixels are those
+    // of the whole outline however it is clipped; false when it is too small for that.
     bool EmitRingPieces(const Affine& toScreen, const Rect& rect, float radius, float outline, Color color);
+    // A side of such an outline: its texels across the line (ARGB, top to bottom or left
+    // to right), the clear ones at either end left out (`first` of them before).
+    struct RingEdge {
+        int first = 0;
+        std::vector<std::uint32_t> texels;
+    };
 
     SDL_Renderer* _target;
     Settings _settings;
@@ -313,6 +320,7 @@ private:
     std::uint64_t _frame = 0;  // frames collected
     std::unordered_map<const void*, Motion> _motion;  // sizes of what is drawn under a scale
     std::unordered_map<std::string, BentText> _bentTexts;
+    std::unordered_map<std::string, RingEdge> _ringEdges;  // by the side's key
     KeyText _key;
 };
 

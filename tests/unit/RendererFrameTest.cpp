@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Renderer.h"
@@ -83,6 +85,7 @@ protected:
         {
             engine::Renderer::Settings settings;
             settings.splitPictures = false;
+            settings.ringsInPieces = false;
             engine::Renderer plain(sdl, "", settings);
             plain.Draw(scene);
             SDL_RenderFlush(sdl);
@@ -121,8 +124,20 @@ protected:
                 EXPECT_EQ((std::vector<int>{frame.area[0], frame.area[1], frame.area[2], frame.area[3]}),
                           (std::vector<int>{0, 0, kW, kH}));
             }
-            EXPECT_EQ(Pixels(), Reference(kBars));
+            EXPECT_EQ(Differing(Pixels(), Reference(kBars)), "");
         }
+    }
+    // Where two pictures of the output differ: how many pixels, and the box around them.
+    static std::string Differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+        int n = 0, x0 = kW, y0 = kH, x1 = -1, y1 = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                if (a[y * kW + x] == b[y * kW + x]) continue;
+                ++n, x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        if (n == 0) return "";
+        return std::to_string(n) + " pixels in " + std::to_string(x0) + "," + std::to_string(y0) + " - " +
+               std::to_string(x1) + "," + std::to_string(y1);
     }
     // The pixels of the parts a frame drew again (and a window sends).
     static int PartsArea(const engine::Renderer::FrameStats& frame) {
@@ -139,6 +154,7 @@ protected:
     }
     void UseSettings(const engine::Renderer::Settings& settings) {
         renderer = std::make_unique<engine::Renderer>(_sdl, "", settings);
+        renderer->SetOutputSurface(_surface);
     }
 
     engine::Scene scene;
@@ -416,6 +432,40 @@ TEST_F(RendererFrameTest, AnOutputThatKeepsItsPixelsIsDrawnOnlyWhereItChangedAnd
         {"the picture rests", [&] { icon->GetNode()->rect.rotationZ = 0; }, true},
     });
     EXPECT_FALSE(renderer->DrawFrame(scene, kBars)) << "nothing changed";
+}
+
+TEST_F(RendererFrameTest, ALargeOutlineRedrawnOnlyWhereSomethingCrossesItLooksAsDrawnWhole) {
+    // Large outlines drawn from a small one's pieces, one on whole pixels and one at
+    // fractions of a pixel and translucent; small things change across their sides and
+    // corners, so that each frame redraws a part of the window cutting through them.
+    FullScreen("Background", Color::Rgb(0x1c1450));
+    auto* side = Box("Side", 20, 700, 120, 120, Color::Rgb(0xffcc00));
+    auto* corner = Box("Corner", 40, 1500, 100, 100, Color::Rgb(0x33ff33));
+    auto* bottom = Box("Bottom", 500, 150, 140, 90, Color::Rgb(0x3399ff));
+    auto* far = Box("Far", 830, 1030, 80, 80, Color::Rgb(0xff3366));
+    auto* panel = Box("Panel", 60, 200, 960, 1400, Color{1, 1, 1, 0.002f});  // too faint to draw: the ring alone
+    panel->cornerRadius = 60;
+    panel->outlineWidth = 14;
+    panel->outlineColor = Color::Rgb(0xffd24a);
+    auto* inner = Box("Inner", 173, 461, 781, 1013, Color{1, 1, 1, 0.002f});
+    inner->cornerRadius = 47;
+    inner->outlineWidth = 9;
+    inner->outlineColor = Color{0.4f, 1, 0.8f, 0.6f};
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "the output keeps its pixels" : "the window shows a copy of the screen");
+        engine::Renderer::Settings settings;
+        settings.ringsInPieces = true;
+        UseSettings(settings);
+        renderer->SetOutputKept(kept);
+        Play({
+            {"a box moves across the left sides", [&] { side->GetNode()->rect.anchoredPosition.x += 37; }, true},
+            {"and back", [&] { side->GetNode()->rect.anchoredPosition.x -= 31; }, true},
+            {"a box over a corner changes", [&] { corner->color.r = 1 - corner->color.r; }, true},
+            {"a box over the bottom sides moves up", [&] { bottom->GetNode()->rect.anchoredPosition.y += 53; }, true},
+            {"a box across the right sides changes", [&] { far->color = Color::Rgb(0x00ffff); }, true},
+            {"two at once", [&] { far->color = Color::Rgb(0xffffff), side->color = Color::Rgb(0x6644ff); }, true},
+        });
+    }
 }
 
 TEST_F(RendererFrameTest, AGrowingPopUpIsStretchedFromItsPicturesAtRestAndCrispOnceItStops) {
