@@ -1416,10 +1416,20 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
 
 bool Renderer::EmitRingPieces(const Affine& toScreen, const Rect& r, float radius, float outline, Color color) {
     if (!AxisAligned(toScreen)) return false;
-    // The ring's box on screen (whole pixels: it was snapped to them).
+    // The ring's box on screen, on the pixels the whole ring's copy would cover: snapped,
+    // its corners lie on whole pixels but for a rounding error, which a GPU's sampling
+    // takes away while SDL's software renderer drops the fractions of the corner and the
+    // size (and stretches the copy when the size then falls a pixel short: that one is
+    // drawn whole).
     const Vec2 topLeft = toScreen.Apply({r.x, r.y + r.h}), bottomRight = toScreen.Apply({r.x + r.w, r.y});
-    const int x0 = static_cast<int>(std::lround(topLeft.x)), y0 = static_cast<int>(std::lround(topLeft.y));
-    const int x3 = static_cast<int>(std::lround(bottomRight.x)), y3 = static_cast<int>(std::lround(bottomRight.y));
+    const Vec2 size = bottomRight - topLeft;
+    int x0 = static_cast<int>(std::lround(topLeft.x)), y0 = static_cast<int>(std::lround(topLeft.y));
+    const int boxW = static_cast<int>(std::lround(size.x)), boxH = static_cast<int>(std::lround(size.y));
+    if (_software) {
+        if (static_cast<int>(size.x) != boxW || static_cast<int>(size.y) != boxH) return false;
+        x0 = static_cast<int>(topLeft.x), y0 = static_cast<int>(topLeft.y);
+    }
+    const int x3 = x0 + boxW, y3 = y0 + boxH;
     // A corner piece reaches past both arcs and their soft edge; between the corners the
     // ring is the same all along its sides, so a side is one texel of the small ring
     // repeated along its length (its clear rows across the line left out). Every piece

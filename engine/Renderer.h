@@ -53,10 +53,7 @@ public:
         int atlasMaxPicture = 512;                      // the largest side of a picture placed in it
         bool atlasInSoftware = false;                   // and with a software renderer too
         bool cutHiddenFills = true;                     // solid fills leave out what later opaque rectangles cover
-        // Large rounded outlines drawn from a small one's pieces (less texture memory). Off:
-        // an outline redrawn only in a changed part of the window does not yet come out
-        // exactly as one drawn whole.
-        bool ringsInPieces = false;
+        bool ringsInPieces = true;                      // large rounded outlines are drawn from a small one's pieces
         // With a software renderer, fills and pictures copied one texel to a pixel leave
         // out their fully transparent insides and what later opaque pictures and fills
         // cover, and one-colour opaque insides are filled instead of blended.
