@@ -30,6 +30,8 @@ public:
         bool value = true;
     };
     std::vector<Clip> clips;  // the first clip is the entry state
+    // Set up before it plays: once a clip has ended and no transition can fire, the
+    // animator sleeps until SetBool or Play, so one added then waits for those.
     std::vector<Transition> transitions;
     bool useUnscaledTime = false;
     Event<const std::string&> onClipEnd;  // raised with the clip's name when a non-looping clip ends

@@ -49,8 +49,9 @@ public:
     virtual void Awake() {}
     // Called once before the first Update.
     virtual void Start() {}
-    // Called every frame while the node is active in the hierarchy.
-    virtual void Update() {}
+    // Called every frame while the node is active in the hierarchy. A kind without an
+    // Update of its own is passed by from its first frame on (see SleepUpdates).
+    virtual void Update() { SleepUpdates(); }
     virtual void OnDestroy() {}
     // Whether the frame loop must keep running frames while this component runs: true for
     // any whose Update changes the game or its look (the safe answer, and the default). A
@@ -66,6 +67,13 @@ protected:
     // loop then leaves it out instead of visiting every one of them every frame. A kind
     // made from one of those is left out too.
     void LeaveOutOfFrameLoop() { _idleEachFrame = true; }
+    // For a kind whose Update has nothing to do until something it is told wakes it (an
+    // animation that has ended and waits for a parameter): the frame loop passes it by
+    // without calling Update, still telling it when it is switched on or off, until
+    // WakeUpdates. One woken during the frame loop, before the loop reaches it, runs that
+    // same frame.
+    void SleepUpdates() { _asleep = true; }
+    void WakeUpdates() { _asleep = false; }
     void SetHitKind(unsigned char kind) { _hitKind = kind; }
 
 private:
@@ -76,6 +84,7 @@ private:
     bool _started = false;
     bool _live = false;  // OnEnable delivered and not yet matched by OnDisable
     bool _idleEachFrame = false;  // left out of the frame loop
+    bool _asleep = false;         // passed by in the frame loop until woken
     unsigned char _hitKind = 0;
 };
 

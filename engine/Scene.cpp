@@ -594,8 +594,11 @@ void Scene::UpdateBehaviours() {
         waiting = waiting || !c->_started;
     }
     if (!waiting) _unstarted.clear();
-    for (auto& [n, c] : list)
+    for (auto& [n, c] : list) {
+        // Asleep, its Update would do nothing: only a switch on or off is delivered.
+        if (c->_asleep && c->enabled == c->_live) continue;
         if (c->_started && runs(n, c)) c->Update();
+    }
 }
 
 bool Scene::WantsFrames() const {

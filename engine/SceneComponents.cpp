@@ -395,6 +395,7 @@ void Animator::SetBool(const std::string& name, bool value) {
     if (!added && it->second == value) return;
     it->second = value;
     _settled = false;
+    WakeUpdates();
 }
 
 bool Animator::GetBool(const std::string& name) const {
@@ -417,6 +418,7 @@ void Animator::Play(const std::string& clipName) {
     _ended = false;
     _settled = false;
     _clipKnown = false;
+    WakeUpdates();
     Sample();
 }
 
@@ -449,8 +451,12 @@ void Animator::EvaluateTransitions() {
 
 void Animator::Update() {
     // A clip that has ended, with no transition able to fire, holds its last look: the
-    // cells of a card spend most of a game like this.
-    if (_ended && _settled && _settledTransitions == transitions.size() && !_state.empty()) return;
+    // cells of a card spend most of a game like this, asleep until a parameter or the
+    // state changes.
+    if (_ended && _settled && _settledTransitions == transitions.size() && !_state.empty()) {
+        SleepUpdates();
+        return;
+    }
     Advance(FrameDelta(useUnscaledTime));
 }
 

@@ -624,6 +624,67 @@ TEST(SceneAnimator, BoolParametersDriveTransitionsAndClipsFollowTheirClock) {
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
 }
 
+namespace {
+// Counts how it is switched; with no Update of its own the frame loop passes it by.
+struct Switched : Component {
+    int on = 0, off = 0;
+    void OnEnable() override { ++on; }
+    void OnDisable() override { ++off; }
+};
+// Sets a parameter of an animator from its own Update, as game code does.
+struct ParameterSetter : Component {
+    Animator* animator = nullptr;
+    bool value = false;
+    void Update() override { animator->SetBool("go", value); }
+};
+}  // namespace
+
+TEST(SceneAnimator, AnEndedClipSleepsUntilWokenAndSleepersAreStillSwitched) {
+    TimedScene ts;
+    // The setter's node comes first, so it runs before the animator in a frame.
+    auto* setter = ts.scene.Canvas()->AddChild("Setter")->AddComponent<ParameterSetter>();
+    Node* node = ts.scene.Canvas()->AddChild("Animated");
+    auto* anim = node->AddComponent<Animator>();
+    auto* switched = node->AddComponent<Switched>();
+    int samples = 0;
+    anim->clips = {
+        {"Idle", 0.2f, false, [&samples](Node&, float) { ++samples; }},
+        {"Go", 1, false, [&samples](Node& n, float t) { ++samples, n.rect.anchoredPosition.x = 100 * t; }},
+    };
+    anim->transitions = {{"Idle", "Go", "go", true}, {"Go", "Idle", "go", false}};
+    anim->useUnscaledTime = true;
+    setter->animator = anim;
+
+    ts.Frames(4);
+    const int ended = samples;
+    ts.Frames(5);
+    EXPECT_EQ(samples, ended) << "an ended clip holds its look";
+    EXPECT_EQ(anim->CurrentState(), "Idle");
+
+    // Woken by a component that runs before it, it plays in that same frame.
+    setter->value = true;
+    ts.Frames(1);
+    EXPECT_EQ(anim->CurrentState(), "Go");
+    EXPECT_NEAR(node->rect.anchoredPosition.x, 10, 1e-3f);
+
+    // A component without an Update is still told at the next frame when switched.
+    EXPECT_EQ(switched->on, 1);
+    switched->enabled = false;
+    ts.Frames(1);
+    EXPECT_EQ(switched->off, 1);
+    switched->enabled = true;
+    ts.Frames(1);
+    EXPECT_EQ(switched->on, 2);
+    // So is a sleeping animator: switched off and on, it wakes for a parameter as before.
+    ts.Frames(10);
+    anim->enabled = false;
+    ts.Frames(1);
+    anim->enabled = true;
+    setter->value = false;
+    ts.Frames(1);
+    EXPECT_EQ(anim->CurrentState(), "Idle");
+}
+
 TEST(SceneMaterial, MissingParametersReadAsZero) {
     Material m;
     m.SetVector("_Center", {1, 2, 0, 0});
