@@ -133,10 +133,12 @@ GameApp::GameApp(Setup setup) : _impl(std::make_unique<Impl>()) {
     c.scene = &m.scene;
     c.input = &m.input;
     c.renderer = m.setup.window ? &m.setup.window->GetRenderer() : nullptr;
-    m.audio = engine::CreateAudioSystem(m.setup.headless);
-    c.audio = m.audio.get();
+    // The prepared parts are taken before the sound device opens: its driver may fork a
+    // sound server, which must not happen while the thread making them holds a lock.
     StartParts parts = m.setup.prepared ? m.setup.prepared->parts.get() : StartParts{};
     m.setup.prepared.reset();
+    m.audio = engine::CreateAudioSystem(m.setup.headless);
+    c.audio = m.audio.get();
     m.localization = parts.localization ? std::move(parts.localization) : LoadTexts(c.assetsDir, o);
     c.localization = m.localization.get();
     m.prefs = parts.prefs ? std::move(parts.prefs) : OpenStore(c.dataDir, c.clock->Now());

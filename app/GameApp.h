@@ -22,6 +22,8 @@ class GameApp {
 public:
     // What a start in the window prepares while the window opens, on a thread of its own:
     // the player's store opened (a new one written and synced) and the text tables read.
+    // Nothing may fork while that thread runs (StartVideo starts it after SDL's own start,
+    // and the GameApp takes its parts before the sound device opens).
     struct Prepared;
     static std::shared_ptr<Prepared> Prepare(const Options& options);
 

@@ -28,6 +28,23 @@ std::string StoreErrorMessage(const std::string& assetsDir, const std::string& l
     return texts.Format("common.store_unusable", {{"reason", reason}});
 }
 
+namespace {
+bool WindowExpected() {
+    return std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+}  // namespace
+
+int StartVideo(const Options& options, std::shared_ptr<GameApp::Prepared>& prepared) {
+    // SDL's own start runs first, before the thread: it connects to the session bus,
+    // which where none runs forks a process to launch one, and a child forked while
+    // another thread holds a lock (the allocator's, say) can hang before it runs
+    // anything. Video's start, the display's connection and its input method, most of
+    // the wait, then runs beside the thread.
+    if (SDL_Init(0) != 0) return -1;
+    if (WindowExpected()) prepared = GameApp::Prepare(options);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+}
+
 int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o;
     try {
@@ -65,8 +82,9 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 2;
     };
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-        if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return noDisplay();
+    std::shared_ptr<GameApp::Prepared> prepared;
+    if (StartVideo(o, prepared) != 0) {
+        if (!WindowExpected()) return noDisplay();
         err << "bingo: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
     }
@@ -75,10 +93,6 @@ int RunWindowCommand(const std::vector<std::string>& args, std::ostream& out, st
         SDL_Quit();
         return noDisplay();
     }
-    // The store and the texts are made ready while the window opens. Not earlier: video
-    // start-up may start a helper process, and a process forked while another thread
-    // holds a lock can hang before it runs anything.
-    std::shared_ptr<GameApp::Prepared> prepared = GameApp::Prepare(o);
     int rc = 0;
     try {
         engine::Window::Options wo;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/WindowCommand.h"
 #include "app/WindowLoop.h"
 #include "bench/QuickPlayer.h"
 #include "core/GameManager.h"
@@ -634,8 +635,8 @@ double GameColdStartSeconds() {
     bingo::Options options;
     options.cliDataDir = dataDir;
     options.locale = "en";
-    auto prepared = bingo::GameApp::Prepare(options);
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    std::shared_ptr<bingo::GameApp::Prepared> prepared;
+    bingo::StartVideo(options, prepared);
     double seconds = -1;
     {
         engine::Window::Options wo;
