@@ -76,15 +76,20 @@ void BM_FullSave(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSave)->UseRealTime();
 
-// The floor: the same bytes appended to a plain file and synced to disk (data only), as
-// a journal that never rewrites anything would.
-void BM_FloorAppendFdatasync(benchmark::State& state) {
+// A floor: the record's bytes written by `put` to a plain file `name` in a fresh folder
+// and synced (data only) at each iteration; with `seeded`, also once before the first.
+void DiskFloor(benchmark::State& state, const char* name, int openFlags, bool seeded,
+               ssize_t (*put)(int fd, const std::string& bytes)) {
     const fs::path dir = BenchDir();
     const std::string text = engine::json::Write(MakeRecord());
-    const std::string path = (dir / "game_data.journal").string();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const std::string path = (dir / name).string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | openFlags, 0644);
+    const auto synced = [&] {
+        return fd >= 0 && put(fd, text) == static_cast<ssize_t>(text.size()) && ::fdatasync(fd) == 0;
+    };
+    if (seeded && !synced()) state.SkipWithError("write failed");
     for (auto _ : state) {
-        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fdatasync(fd) != 0) {
+        if (!synced()) {
             state.SkipWithError("write failed");
             break;
         }
@@ -93,28 +98,22 @@ void BM_FloorAppendFdatasync(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
     fs::remove_all(dir);
 }
+
+// The floor: the same bytes appended to a plain file and synced to disk (data only), as
+// a journal that never rewrites anything would.
+void BM_FloorAppendFdatasync(benchmark::State& state) {
+    DiskFloor(state, "game_data.journal", O_APPEND, false, [](int fd, const std::string& bytes) {
+        return ::write(fd, bytes.data(), bytes.size());
+    });
+}
 BENCHMARK(BM_FloorAppendFdatasync)->UseRealTime();
 
 // The lower floor: the same bytes written over themselves at the start of a plain file
 // that already holds them, and synced (data only): a sync that commits no growth of the file.
 void BM_FloorRewriteFdatasync(benchmark::State& state) {
-    const fs::path dir = BenchDir();
-    const std::string text = engine::json::Write(MakeRecord());
-    const std::string path = (dir / "game_data.slot").string();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
-    const auto put = [&] {
-        return fd >= 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) && ::fdatasync(fd) == 0;
-    };
-    if (!put()) state.SkipWithError("write failed");
-    for (auto _ : state) {
-        if (!put()) {
-            state.SkipWithError("write failed");
-            break;
-        }
-    }
-    if (fd >= 0) ::close(fd);
-    state.counters["bytes"] = static_cast<double>(text.size());
-    fs::remove_all(dir);
+    DiskFloor(state, "game_data.slot", 0, true, [](int fd, const std::string& bytes) {
+        return ::pwrite(fd, bytes.data(), bytes.size(), 0);
+    });
 }
 BENCHMARK(BM_FloorRewriteFdatasync)->UseRealTime();
 

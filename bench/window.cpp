@@ -463,7 +463,14 @@ std::vector<Uint32> WindowPixels(engine::Window& window) {
     return pixels;
 }
 
-void MeasureIdle(benchmark::State& state, WindowGame& game, IdleFigures& out, const char* name) {
+// Opens the game in the window (`guideDone`: see WindowGame), lets `setUp` bring up the
+// screen to measure, then measures 10 s of the loop on it into `out`; the shot is NAME.png.
+void MeasureIdle(benchmark::State& state, const char* name, IdleFigures& out, bool guideDone,
+                 const std::function<void(WindowGame&)>& setUp = {}) {
+    if (!HaveDisplay(state)) return;
+    engine::Log::SetPrinting(false);
+    WindowGame game(true, false, guideDone);
+    if (setUp) setUp(game);
     engine::Window& window = game.Window();
     const engine::Renderer::FrameStats& frame = window.GetRenderer().LastFrame();
     for (auto _ : state) {
@@ -495,56 +502,39 @@ void MeasureIdle(benchmark::State& state, WindowGame& game, IdleFigures& out, co
     double stale = kept.size() == full.size() ? 0 : static_cast<double>(full.size());
     for (std::size_t i = 0; i < kept.size() && i < full.size(); ++i) stale += kept[i] != full[i];
     state.counters["stale_pixels"] = stale;
+    engine::Log::SetPrinting(true);
 }
 
 // The hub as a returning player sees it: the feature buttons' attention wiggle moves
 // about half the time, the countdown changes once a second.
-void BM_IdleHubCpu(benchmark::State& state) {
-    if (!HaveDisplay(state)) return;
-    engine::Log::SetPrinting(false);
-    WindowGame game(true, false);
-    MeasureIdle(state, game, g_hubIdle, "hub");
-    engine::Log::SetPrinting(true);
-}
+void BM_IdleHubCpu(benchmark::State& state) { MeasureIdle(state, "hub", g_hubIdle, true); }
 BENCHMARK(BM_IdleHubCpu)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A screen on which nothing moves: a new player's first screen, the terms to accept over
 // the hub (whose buttons keep still until the first-run guide is done). Only the
 // free-ticket countdown under the pop-up changes, once a second.
-void BM_IdleStillScreenCpu(benchmark::State& state) {
-    if (!HaveDisplay(state)) return;
-    engine::Log::SetPrinting(false);
-    WindowGame game(true, false, false);
-    MeasureIdle(state, game, g_stillIdle, "still");
-    engine::Log::SetPrinting(true);
-}
+void BM_IdleStillScreenCpu(benchmark::State& state) { MeasureIdle(state, "still", g_stillIdle, false); }
 BENCHMARK(BM_IdleStillScreenCpu)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The daily rewards open over the hub: the rays behind today's prize turn without end,
 // and the hub's buttons wiggle under the shade beside the panel.
 void BM_IdleDailyRewardCpu(benchmark::State& state) {
-    if (!HaveDisplay(state)) return;
-    engine::Log::SetPrinting(false);
-    WindowGame game(true, false);
-    bingo::UIManager::Instance->ShowPanel(UIPanelID::DailyReward);
-    for (int i = 0; i < 60; ++i) game.Frame();  // its show animation
-    MeasureIdle(state, game, g_dailyIdle, "daily");
-    engine::Log::SetPrinting(true);
+    MeasureIdle(state, "daily", g_dailyIdle, true, [](WindowGame& game) {
+        bingo::UIManager::Instance->ShowPanel(UIPanelID::DailyReward);
+        for (int i = 0; i < 60; ++i) game.Frame();  // its show animation
+    });
 }
 BENCHMARK(BM_IdleDailyRewardCpu)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The hub after the giveaway (its opening prize already given) was open and is hidden by
 // HidePanel: 10 s from the hide, its fade out included.
 void BM_IdleHubAfterHidePanelCpu(benchmark::State& state) {
-    if (!HaveDisplay(state)) return;
-    engine::Log::SetPrinting(false);
-    WindowGame game(true, false);
-    bingo::GameManager::Instance->GameData.GiveawayRandomRewardStep = bingo::GiveawayRandomRewardStep::Completed;
-    bingo::UIManager::Instance->ShowPanel(UIPanelID::Giveaway);
-    for (int i = 0; i < 60; ++i) game.Frame();
-    bingo::UIManager::Instance->HidePanel(UIPanelID::Giveaway);
-    MeasureIdle(state, game, g_afterHideIdle, "after_hide");
-    engine::Log::SetPrinting(true);
+    MeasureIdle(state, "after_hide", g_afterHideIdle, true, [](WindowGame& game) {
+        bingo::GameManager::Instance->GameData.GiveawayRandomRewardStep = bingo::GiveawayRandomRewardStep::Completed;
+        bingo::UIManager::Instance->ShowPanel(UIPanelID::Giveaway);
+        for (int i = 0; i < 60; ++i) game.Frame();
+        bingo::UIManager::Instance->HidePanel(UIPanelID::Giveaway);
+    });
 }
 BENCHMARK(BM_IdleHubAfterHidePanelCpu)->Unit(benchmark::kSecond)->Iterations(1);
 
