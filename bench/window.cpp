@@ -229,7 +229,7 @@ void FourCardGameFrame(benchmark::State& state, bool gl, Measured& out) {
     frame();
     BareQuadsFloor floor(last(), false, !gl);
     floor.Frame();
-    double frameWall = 0, frameCpu = 0, floorWall = 0, floorCpu = 0, floorPixels = 0, floorQuads = 0;
+    double frameWall = 0, frameCpu = 0, floorWall = 0, floorCpu = 0, floorPixels = 0, floorQuads = 0, made = 0;
     const int64_t presents0 = game.Window().Presents();
     const int64_t frames0 = frames;
     for (auto _ : state) {
@@ -238,6 +238,7 @@ void FourCardGameFrame(benchmark::State& state, bool gl, Measured& out) {
         frame();
         watch.Lap(&frameWall, &frameCpu);
         state.SetIterationTime(frameWall - before);
+        made += renderer.LastFrame().rasterized;
         // The floor draws as many quads over as much area as this very frame.
         floor.Match(last());
         floorPixels += floor.Pixels();
@@ -258,6 +259,7 @@ void FourCardGameFrame(benchmark::State& state, bool gl, Measured& out) {
     state.counters["frame_cpu_ms"] = 1000 * frameCpu / n;
     state.counters["floor_cpu_ms"] = 1000 * floorCpu / n;
     state.counters["cpu_ratio_to_floor"] = frameCpu / floorCpu;
+    state.counters["textures_made_per_frame"] = made / n;
     state.counters["floor_quads"] = floorQuads / n;  // on average: as many as the frames'
     state.counters["floor_pixels_per_screen"] = floorPixels / n / (540.0 * kWindowHeight);
     engine::Log::SetPrinting(true);

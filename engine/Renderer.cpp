@@ -132,6 +132,15 @@ void RadialFill(const Image& img, float amount, std::vector<Vec2>& points, std::
     }
 }
 
+// The node's Material, if any: looked for among the components that are not pictures,
+// texts, fade groups or masks.
+const Material* MaterialOf(const Node& node) {
+    for (const auto& c : node.Components())
+        if (c->HitKind() == 0)
+            if (const auto* m = dynamic_cast<const Material*>(c.get())) return m;
+    return nullptr;
+}
+
 void SetClip(int* out, const SDL_Rect& r) { out[0] = r.x, out[1] = r.y, out[2] = r.w, out[3] = r.h; }
 
 // Whether every pixel of a picture is fully opaque; if not, *bands tells where it is
@@ -1034,7 +1043,9 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
 void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip, const Placement* parent) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
     float alpha = parentAlpha;
-    if (const auto* group = node.GetComponent<CanvasGroup>(); group && group->enabled)
+    // The kinds of component the node has tell which it is worth looking for.
+    const unsigned char kinds = node.HitKinds();
+    if (const auto* group = kinds & kHitFadeGroup ? node.GetComponent<CanvasGroup>() : nullptr; group && group->enabled)
         alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
     alpha = std::clamp(alpha, 0.f, 1.f);
 
@@ -1058,9 +1069,9 @@ void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip, c
     _scale = own.scale;
 
     const Affine toScreen = _worldToScreen * own.world;
-    if (alpha > 0) {
+    if (alpha > 0 && (kinds & kHitGraphic)) {
         for (const auto& c : node.Components()) {
-            if (!c->enabled) continue;
+            if (!c->enabled || c->HitKind() != kHitGraphic) continue;
             if (const auto* img = dynamic_cast<const Image*>(c.get())) DrawImage(node, *img, toScreen, alpha);
             else if (const auto* raw = dynamic_cast<const RawImage*>(c.get())) DrawRawImage(node, *raw, toScreen, alpha);
             else if (const auto* txt = dynamic_cast<const Text*>(c.get())) DrawText(node, *txt, toScreen, alpha);
@@ -1070,7 +1081,7 @@ void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip, c
 
     const Clip* childClip = &clip;
     Clip masked;
-    const auto* mask = node.GetComponent<RectMask>();
+    const auto* mask = kinds & kHitMask ? node.GetComponent<RectMask>() : nullptr;
     if (mask && mask->enabled) {
         const Rect& r = _rect;
         const Vec2 corners[4] = {own.world.Apply({r.x, r.y}), own.world.Apply({r.x, r.y + r.h}),
@@ -1269,6 +1280,16 @@ void Renderer::EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points,
     _list.indices.insert(_list.indices.end(), indices.begin(), indices.end());
 }
 
+const std::vector<Renderer::Vertex>& Renderer::WholeQuad() {
+    static const std::vector<Vertex> quad = {{{0, 0}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {1, 0}}, {{1, 0}, {1, 1}}};
+    return quad;
+}
+
+const std::vector<int>& Renderer::QuadIndices() {
+    static const std::vector<int> indices = {0, 1, 2, 0, 2, 3};
+    return indices;
+}
+
 Renderer::Command& Renderer::NewCommand(SDL_Texture* texture, SDL_Color c) {
     Command& cmd = _list.commands.emplace_back();
     cmd.texture = texture;
@@ -1290,9 +1311,8 @@ bool Renderer::EmitRect(SDL_Texture* texture, const std::vector<Vec2>& p, const 
     // An upright, unmirrored rectangle (corners bottom-left, top-left, top-right,
     // bottom-right) showing a whole texture or none is a plain copy or fill: much cheaper
     // than triangles, above all for the software renderer.
-    static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
     constexpr float e = 1e-3f;
-    if (p.size() != 4 || indices != kQuad) return false;
+    if (p.size() != 4 || (&indices != &QuadIndices() && indices != QuadIndices())) return false;
     if (std::fabs(p[0].x - p[1].x) > e || std::fabs(p[2].x - p[3].x) > e || std::fabs(p[1].y - p[2].y) > e ||
         std::fabs(p[0].y - p[3].y) > e || p[2].x <= p[1].x || p[0].y <= p[1].y)
         return false;
@@ -1328,7 +1348,7 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
     if (color.a <= 0) return;
     Rect r = _rect;
     if (r.w <= 0 || r.h <= 0) return;
-    if (const auto* mat = node.GetComponent<Material>(); mat && mat->enabled && mat->shader == "HoleCover") {
+    if (const auto* mat = MaterialOf(node); mat && mat->enabled && mat->shader == "HoleCover") {
         DrawHoleCover(node, img, *mat, toScreenIn, alpha);
         return;
     }
@@ -1357,18 +1377,23 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
     // The part of the rectangle shown, as fractions, and the triangles covering it.
     float amount = img.filled ? std::clamp(img.fillAmount, 0.f, 1.f) : 1.f;
     if (amount <= 0) return;
-    std::vector<Vec2> fracs;
-    std::vector<int> indices;
-    if (amount >= 1) {
-        fracs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    } else if (img.fillMethod == FillMethod::Radial360) {
-        RadialFill(img, amount, fracs, indices);
-    } else {
-        LinearFill(img, amount, fracs);
+    // The whole rectangle, as most are, needs no lists of its own; a part of it is made in
+    // kept ones.
+    const std::vector<Vertex>* shownVerts = &WholeQuad();
+    const std::vector<int>* shownIndices = &QuadIndices();
+    if (amount < 1) {
+        std::vector<Vec2>& fracs = _fillFracs;
+        std::vector<int>& fillIndices = _fillIndices;
+        fracs.clear(), fillIndices.clear();
+        if (img.fillMethod == FillMethod::Radial360) RadialFill(img, amount, fracs, fillIndices);
+        else LinearFill(img, amount, fracs);
+        if (fillIndices.empty()) fillIndices = QuadIndices();
+        _fillVerts.resize(fracs.size());
+        for (std::size_t i = 0; i < fracs.size(); ++i) _fillVerts[i] = {fracs[i], {fracs[i].x, 1 - fracs[i].y}};
+        shownVerts = &_fillVerts, shownIndices = &fillIndices;
     }
-    if (indices.empty()) indices = {0, 1, 2, 0, 2, 3};
-    std::vector<Vertex> verts(fracs.size());
-    for (std::size_t i = 0; i < fracs.size(); ++i) verts[i] = {fracs[i], {fracs[i].x, 1 - fracs[i].y}};
+    const std::vector<Vertex>& verts = *shownVerts;
+    const std::vector<int>& indices = *shownIndices;
 
     if (!img.sprite.empty()) {
         // A turned picture cannot land one texel per pixel anyway: its size goes up in
@@ -1708,9 +1733,7 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     const Affine m = moving ? toScreen : SnapTexture(toScreen, block, tw, th);
     // Outlined texts carry their colours in the texture; only the opacity is applied.
     color = tinted ? Color{color.r, color.g, color.b, a} : Color{1, 1, 1, a};
-    static const std::vector<Vertex> kQuad = {{{0, 0}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {1, 0}}, {{1, 0}, {1, 1}}};
-    static const std::vector<int> kQuadIndices = {0, 1, 2, 0, 2, 3};
-    Emit(tex, m, block, color, kQuad, kQuadIndices);
+    Emit(tex, m, block, color, WholeQuad(), QuadIndices());
 }
 
 void Renderer::DrawBentText(const Node& /*node*/, const Text& text, const Affine& toScreen, float alpha, const std::string& key) {

@@ -121,6 +121,10 @@ private:
         Vec2 f;
         Vec2 uv;
     };
+    // The whole rectangle as two triangles (corners bottom-left, top-left, top-right,
+    // bottom-right), its texture upright.
+    static const std::vector<Vertex>& WholeQuad();
+    static const std::vector<int>& QuadIndices();
     struct Clip;
     struct Box;
     // Glyph boxes of a text drawn character by character (block pixels, y down).
@@ -297,6 +301,9 @@ private:
     bool _lastLarge = false;         // the last frame drawn changed most of the screen
     std::vector<SDL_Vertex> _vertices;  // room for Submit's triangles
     std::vector<Vec2> _emitPoints, _emitUvs;  // and for Emit's corners
+    std::vector<Vec2> _fillFracs;             // and for the part of a picture a fill shows
+    std::vector<int> _fillIndices;
+    std::vector<Vertex> _fillVerts;
     std::vector<std::pair<std::size_t, Box>> _covers;  // Submit's large opaque rectangles, by command
     std::vector<Box> _damage;      // Damage's changed boxes
     std::vector<SDL_Rect> _parts;  // and the parts of the output drawn again for them
