@@ -40,7 +40,6 @@
 #include "core/ui/UIBasePanel.h"
 #include "core/ui/UIManager.h"
 #include "engine/Clock.h"
-#include "engine/FramePacer.h"
 #include "engine/FrameTime.h"
 #include "engine/Context.h"
 #include "engine/Input.h"
@@ -616,7 +615,7 @@ std::string FreshDataDir(const char* what) {
 }
 
 // A new player's first start, as `bingo` does it: the store and texts made ready while
-// video starts and the window opens, the game's singletons, frames until the first one is
+// video starts and the window opens, the game's singletons, the window's loop until the first frame is
 // on screen.
 double GameColdStartSeconds() {
     ::setenv("BINGO_ASSETS_DIR", BINGO_SOURCE_DIR "/assets", 0);
@@ -642,8 +641,9 @@ double GameColdStartSeconds() {
         setup.prepared = std::move(prepared);
         bingo::GameApp app(setup);
         app.Start();
-        engine::RealFramePacer pacer;
-        while (window.Presents() == 0 && window.PumpEvents(app.Input())) app.Frame(pacer.NextFrameDelta(*app.Context().time));
+        bingo::WindowLoop loop(window, app);
+        while (window.Presents() == 0 && loop.Step()) {
+        }
         seconds = Seconds(Clock::now() - t0);
     }
     SDL_Quit();
