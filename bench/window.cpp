@@ -614,6 +614,13 @@ std::string FreshDataDir(const char* what) {
     return dir.string();
 }
 
+// Whether SDL's video shows windows on a display, rather than the offscreen or dummy
+// driver it falls back to where none can be reached.
+bool VideoOnDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 // A new player's first start, as `bingo` does it: the store and texts made ready while
 // video starts and the window opens, the game's singletons, the window's loop until the first frame is
 // on screen.
@@ -627,7 +634,11 @@ double GameColdStartSeconds() {
     options.cliDataDir = dataDir;
     options.locale = "en";
     std::shared_ptr<bingo::GameApp::Prepared> prepared;
-    bingo::StartVideo(options, prepared);
+    if (bingo::StartVideo(options, prepared) != 0 || !VideoOnDisplay()) {
+        prepared.reset();
+        SDL_Quit();
+        return -1;
+    }
     double seconds = -1;
     {
         engine::Window::Options wo;
@@ -656,15 +667,23 @@ double GameColdStartSeconds() {
 // window's pixels where there is no graphics device).
 double BareColdStartSeconds(bool choosingLikeTheWindow) {
     const auto t0 = Clock::now();
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0 || !VideoOnDisplay()) {
+        SDL_Quit();
+        return -1;
+    }
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, kWindowHeight,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* sdl = nullptr;
-    if (choosingLikeTheWindow && !engine::GpuDevicePresent("/dev")) {
+    if (window && choosingLikeTheWindow && !engine::GpuDevicePresent("/dev")) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (window && !sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl) {
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        return -1;  // a floor that drew nothing is no floor
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {}
     SDL_SetRenderDrawColor(sdl, 20, 16, 60, 255);
@@ -690,7 +709,11 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
     double seconds = 0;
     for (auto _ : state) seconds = InChild(GameColdStartSeconds);
-    if (seconds > 0) g_coldStarts.push_back(seconds);
+    if (seconds <= 0) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    g_coldStarts.push_back(seconds);
     state.counters["ms"] = 1000 * seconds;
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -699,9 +722,13 @@ void FloorColdStart(benchmark::State& state, bool choosingLikeTheWindow) {
     if (!HaveDisplay(state)) return;
     double seconds = 0;
     for (auto _ : state) seconds = InChild([=] { return BareColdStartSeconds(choosingLikeTheWindow); });
+    if (seconds <= 0) {
+        state.SkipWithError("the bare window did not open");
+        return;
+    }
     const double game = MedianColdStart();
     state.counters["ms"] = 1000 * seconds;
-    state.counters["start_ratio_to_floor"] = seconds > 0 && game > 0 ? game / seconds : 0;
+    state.counters["start_ratio_to_floor"] = game > 0 ? game / seconds : 0;
 }
 // SDL's default renderer: GL wherever there is a GL driver.
 void BM_FloorColdStartBareWindow(benchmark::State& state) { FloorColdStart(state, false); }
