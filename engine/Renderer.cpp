@@ -827,17 +827,21 @@ bool Renderer::SubmitSplit(const Command& c, std::size_t index, const PixelRect&
         const Uint32 pixel = SDL_MapRGBA(direct->format, solid[0], solid[1], solid[2], 255);
         for (const PixelRect& f : fills) FillPixels(direct, f, pixel), drawn += Area(f);
     }
-    // A tinted or faded copy goes through SDL's slowest blit: it is done here instead,
-    // straight from the texture's pixels into the output's.
+    // Copies from a texture's pixels into the output's are done here instead of by SDL: a
+    // tinted or faded one would go through SDL's slowest blit, and SDL blends even a plain
+    // one a pixel at a time.
     const bool tinted = c.color[0] != 255 || c.color[1] != 255 || c.color[2] != 255 || c.color[3] != 255;
     Uint32 format = 0;
     int access = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     void* pixels = nullptr;
     int pitch = 0;
-    if (texture && !region.empty() && tinted && direct && !fromAtlas && direct->format->Rmask == 0xff0000u &&
+    if (texture && !region.empty() && direct && !fromAtlas && direct->format->Rmask == 0xff0000u &&
         direct->format->Gmask == 0xff00u && direct->format->Bmask == 0xffu &&
+        (direct->format->Amask == 0 || direct->format->Amask == 0xff000000u) &&
         SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_ARGB8888 &&
-        access == SDL_TEXTUREACCESS_STREAMING) {
+        access == SDL_TEXTUREACCESS_STREAMING && SDL_GetTextureBlendMode(texture, &blend) == 0 &&
+        blend == SDL_BLENDMODE_BLEND) {
         SDL_RenderFlush(_target);
         if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) pixels = nullptr;
     }
@@ -845,9 +849,10 @@ bool Renderer::SubmitSplit(const Command& c, std::size_t index, const PixelRect&
         auto* onto = static_cast<Uint8*>(direct->pixels);
         const auto* from = static_cast<const Uint8*>(pixels);
         for (const PixelRect& r : region) {
-            TintedCopy(from + static_cast<std::ptrdiff_t>(r.y - dy) * pitch + (r.x - dx) * 4, pitch,
-                       onto + static_cast<std::ptrdiff_t>(r.y) * direct->pitch + r.x * 4, direct->pitch, r.w, r.h, c.color,
-                       direct->format->Amask != 0);
+            const Uint8* source = from + static_cast<std::ptrdiff_t>(r.y - dy) * pitch + (r.x - dx) * 4;
+            Uint8* output = onto + static_cast<std::ptrdiff_t>(r.y) * direct->pitch + r.x * 4;
+            if (tinted) TintedCopy(source, pitch, output, direct->pitch, r.w, r.h, c.color, direct->format->Amask != 0);
+            else BlendedCopy(source, pitch, output, direct->pitch, r.w, r.h);
             drawn += Area(r);
         }
         SDL_UnlockTexture(texture);

@@ -12,6 +12,12 @@ namespace engine {
 void TintedCopy(const std::uint8_t* from, int fromPitch, std::uint8_t* onto, int ontoPitch, int w, int h,
                 const unsigned char* mod, bool ontoAlpha);
 
+// What SDL's blit makes of a plain blended copy (no tint) of w x h ARGB pixels onto
+// 32-bit pixels with the same red, green and blue bytes: a fully transparent pixel leaves
+// the one under it, an opaque one replaces it whole, any other is mixed in with SDL's
+// integer steps (alpha and 255 - alpha weights, each product divided by 256).
+void BlendedCopy(const std::uint8_t* from, int fromPitch, std::uint8_t* onto, int ontoPitch, int w, int h);
+
 // Writes one 32-bit value over w x h pixels.
 void FillPixels(std::uint8_t* onto, int ontoPitch, int w, int h, std::uint32_t pixel);
 
