@@ -109,9 +109,8 @@ AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::Update(float unscaledDelta) {
     if (!(unscaledDelta >= 0.f)) throw std::invalid_argument("AudioSystem::Update: delta must be zero or positive");
-    // Copy: a player is never created or destroyed by advancing, but stay safe anyway.
-    const auto players = _registry->players;
-    for (SoundPlayer* p : players) p->Advance(unscaledDelta);
+    // Advancing moves a player's own clock only: no player is made or freed meanwhile.
+    for (SoundPlayer* p : _registry->players) p->Advance(unscaledDelta);
 }
 
 int AudioSystem::PlayerCount() const { return static_cast<int>(_registry->players.size()); }

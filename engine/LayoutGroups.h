@@ -75,10 +75,16 @@ private:
         Constraint constraint;
         int constraintCount;
     };
+    // A child and the leading fields of its rectangle (anchors, pivot, position, size) as
+    // the last rebuild left them.
     struct Placed {
-        Vec2 pivot, anchoredPosition;
+        const Node* node;
+        struct {
+            Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        } rect;
     };
     Inputs InputsNow(Vec2 size) const;
+    bool StillPlaced(const Node& n, const Inputs& inputs) const;
     bool _hasLast = false;
     Inputs _last{};
     std::vector<Placed> _placed;

@@ -2,9 +2,9 @@
 // layout pass of the scene.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -172,12 +172,6 @@ int FitCount(float available, float cell, float spacing) {
 }
 }  // namespace
 
-// Equal to the bit, so that leaving a value as it is matches writing it again exactly.
-bool SameBits(const Vec2& a, const Vec2& b) {
-    static_assert(sizeof(Vec2) == sizeof(std::uint64_t));
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
 GridLayoutGroup::Inputs GridLayoutGroup::InputsNow(Vec2 size) const {
     Inputs in{};  // zeroed first, padding bytes too, for the comparison by bits
     in.size = size;
@@ -192,26 +186,37 @@ GridLayoutGroup::Inputs GridLayoutGroup::InputsNow(Vec2 size) const {
     return in;
 }
 
+namespace {
+// The fields of a rectangle a grid writes lie first in it, one after the other, and are
+// compared and kept as one block.
+constexpr std::size_t kPlacedBytes = offsetof(RectTransform, sizeDelta) + sizeof(Vec2);
+static_assert(offsetof(RectTransform, anchorMin) == 0 && kPlacedBytes == 5 * sizeof(Vec2));
+}  // namespace
+
+// The same inputs place a child with the same pivot where they placed one before: when
+// the same children still stand exactly there, a rebuild would change nothing.
+bool GridLayoutGroup::StillPlaced(const Node& n, const Inputs& inputs) const {
+    static_assert(sizeof(Placed::rect) == kPlacedBytes);
+    if (!_hasLast || std::memcmp(&inputs, &_last, sizeof(Inputs)) != 0) return false;
+    std::size_t i = 0;
+    for (const auto& ch : n.Children()) {
+        if (!ch->ActiveSelf() || ch->IsDestroyed()) continue;
+        if (i == _placed.size()) return false;
+        const Placed& p = _placed[i++];
+        if (p.node != ch.get() || std::memcmp(&ch->rect, &p.rect, kPlacedBytes) != 0) return false;
+    }
+    return i == _placed.size();
+}
+
 void GridLayoutGroup::Rebuild() {
     Node* n = GetNode();
     if (!n) return;
+    const Vec2 nodeSize = n->Size();
+    const Inputs inputs = InputsNow(nodeSize);
+    if (StillPlaced(*n, inputs)) return;
     const LayoutChildren kids(*n);
     const int count = static_cast<int>(kids.size());
     if (count == 0) return;
-    const Vec2 nodeSize = n->Size();
-    const Inputs inputs = InputsNow(nodeSize);
-    // The same inputs place a child with the same pivot where they placed one before: when
-    // every child still stands exactly there, the rebuild would change nothing.
-    if (_hasLast && _placed.size() == kids.size() && std::memcmp(&inputs, &_last, sizeof(Inputs)) == 0) {
-        const Vec2 corner{0, 1};
-        bool unchanged = true;
-        for (std::size_t i = 0; i < kids.size() && unchanged; ++i) {
-            const RectTransform& r = kids[i]->rect;
-            unchanged = SameBits(r.pivot, _placed[i].pivot) && SameBits(r.anchoredPosition, _placed[i].anchoredPosition) &&
-                        SameBits(r.sizeDelta, cellSize) && SameBits(r.anchorMin, corner) && SameBits(r.anchorMax, corner);
-        }
-        if (unchanged) return;
-    }
     std::memcpy(&_last, &inputs, sizeof(Inputs));
     _hasLast = true;
     _placed.resize(kids.size());
@@ -258,7 +263,10 @@ void GridLayoutGroup::Rebuild() {
                     start.y + (cellSize.y + spacing.y) * static_cast<float>(y)};
         Node& child = *kids[static_cast<size_t>(i)];
         PlaceChild(child, offset, cellSize);
-        _placed[static_cast<size_t>(i)] = {child.rect.pivot, child.rect.anchoredPosition};
+        Placed& placed = _placed[static_cast<size_t>(i)];
+        placed.node = &child;
+        const RectTransform& r = child.rect;
+        placed.rect = {r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.sizeDelta};
         if (++along == perLine) along = 0, ++line;
     }
 }

@@ -25,6 +25,7 @@ void SequenceCore::AddTween(double at, const std::shared_ptr<TweenCore>& tween) 
     if (tween->state != State::Playing) throw std::invalid_argument("Sequence: the tween has already ended");
     if (tween->started || tween->elapsed > 0) throw std::invalid_argument("Sequence: the tween is already playing");
     tween->parent = this;
+    if (tween->manager) tween->manager->_leaving = true;  // the sequence plays it from now on
     _steps.push_back({at, tween, nullptr});
     _lastStart = at;
     duration = static_cast<float>(std::max<double>(duration, at + tween->Span()));

@@ -8,17 +8,6 @@
 
 namespace engine::detail {
 
-bool TweenCore::IsActive() const { return state == State::Playing; }
-
-int TweenCore::EffectiveLoops() const { return (loops < 0 && parent) ? 1 : loops; }
-
-double TweenCore::Span() const {
-    if (duration <= 0) return delay;
-    const int n = EffectiveLoops();
-    if (n < 0) return std::numeric_limits<double>::infinity();
-    return static_cast<double>(delay) + static_cast<double>(duration) * n;
-}
-
 bool TweenCore::TargetUsable() {
     if (!target) return !targetLost;
     if (target->IsDestroyed()) {
@@ -125,6 +114,7 @@ void TweenCore::Kill(bool complete) {
 void TweenCore::Finish(bool completed, bool silent) {
     if (state != State::Playing) return;
     state = completed ? State::Completed : State::Killed;
+    if (manager) manager->_leaving = true;
     if (target && manager) manager->Untrack(this);
     OnFinished(completed, silent);
     auto kill = std::move(onKill);

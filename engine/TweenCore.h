@@ -52,10 +52,15 @@ public:
     double elapsed = 0;               // standalone: seconds played, delay included
     bool started = false;             // start values taken
 
-    bool IsActive() const;
+    bool IsActive() const { return state == State::Playing; }
     // Seconds of the whole timeline, delay included; infinite for endless loops.
-    double Span() const;
-    int EffectiveLoops() const;  // endless loops count once inside a sequence
+    double Span() const {
+        if (duration <= 0) return delay;
+        const int n = EffectiveLoops();
+        if (n < 0) return std::numeric_limits<double>::infinity();
+        return static_cast<double>(delay) + static_cast<double>(duration) * n;
+    }
+    int EffectiveLoops() const { return (loops < 0 && parent) ? 1 : loops; }  // endless loops count once inside a sequence
 
     // Moves the play head to timeline time t (delay included, 0..Span) and renders it,
     // running start, update, step and completion callbacks as they are passed.

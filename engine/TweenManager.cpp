@@ -59,11 +59,10 @@ void TweenManager::Update() {
     ++_updating;
     const size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        {
-            const TweenCore& peek = *_tweens[i];
-            if (peek.state != TweenCore::State::Playing || peek.parent || peek.bornFrame >= _time.frameCount) continue;
-        }
-        std::shared_ptr<TweenCore> t = _tweens[i];  // kept alive while its callbacks run
+        // The list keeps the tween alive while its callbacks run: nothing leaves it before
+        // the Compact after the loop.
+        TweenCore* t = _tweens[i].get();
+        if (t->state != TweenCore::State::Playing || t->parent || t->bornFrame >= _time.frameCount) continue;
         t->elapsed += t->unscaled ? _time.unscaledDeltaTime : _time.deltaTime;
         const double span = t->Span();
         const bool atEnd = t->elapsed + kTimeEpsilon >= span;
@@ -108,7 +107,8 @@ int TweenManager::ActiveCount() const {
 }
 
 void TweenManager::Compact() {
-    if (_updating) return;
+    if (_updating || !_leaving) return;
+    _leaving = false;
     std::erase_if(_tweens, [](const std::shared_ptr<TweenCore>& t) { return !t->IsActive() || t->parent; });
 }
 

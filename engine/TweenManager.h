@@ -12,6 +12,7 @@ class Node;
 
 namespace detail {
 class TweenCore;
+class SequenceCore;
 }
 
 class TweenManager {
@@ -41,7 +42,10 @@ public:
     void Untrack(detail::TweenCore* tween);
 
 private:
+    friend class detail::TweenCore;
+    friend class detail::SequenceCore;
     void OnNodeFreed(const Node* node);
+    // Drops the tweens that ended or went into a sequence, once none is being updated.
     void Compact();
 
     const FrameTime& _time;
@@ -49,6 +53,7 @@ private:
     std::unordered_multimap<const Node*, detail::TweenCore*> _byTarget;
     int _freedListener = 0;
     int _updating = 0;
+    bool _leaving = false;  // a tween ended or went into a sequence since the last Compact
 };
 
 }  // namespace engine
