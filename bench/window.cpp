@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -574,28 +575,35 @@ BENCHMARK(BM_FloorIdleBareVsyncLoop)->Unit(benchmark::kSecond)->Iterations(1);
 
 // ------------------------------------------------------------------ start and memory
 
-// Runs `measure` in a fresh child process and returns what it reports (negative when the
-// child failed).
-double InChild(const std::function<double()>& measure) {
+// Up to four figures measured in a child process; all negative when the child failed.
+using Figures = std::array<double, 4>;
+
+// Runs `measure` in a fresh child process and returns what it reports.
+Figures InChildFigures(const std::function<Figures()>& measure) {
+    Figures v;
+    v.fill(-1);
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe(fds) != 0) return v;
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        double v = -1;
         try {
             v = measure();
         } catch (...) {
         }
-        if (write(fds[1], &v, sizeof v) != static_cast<ssize_t>(sizeof v)) _exit(1);
+        if (write(fds[1], v.data(), sizeof v) != static_cast<ssize_t>(sizeof v)) _exit(1);
         _exit(0);
     }
     close(fds[1]);
-    double v = -1;
-    if (pid < 0 || read(fds[0], &v, sizeof v) != static_cast<ssize_t>(sizeof v)) v = -1;
+    if (pid < 0 || read(fds[0], v.data(), sizeof v) != static_cast<ssize_t>(sizeof v)) v.fill(-1);
     close(fds[0]);
     if (pid > 0) waitpid(pid, nullptr, 0);
     return v;
+}
+
+// The same for one figure (negative when the child failed).
+double InChild(const std::function<double()>& measure) {
+    return InChildFigures([&] { return Figures{measure(), -1, -1, -1}; })[0];
 }
 
 // The process's peak resident memory so far, in MB.
@@ -622,9 +630,10 @@ bool VideoOnDisplay() {
 }
 
 // A new player's first start, as `bingo` does it: the store and texts made ready while
-// video starts and the window opens, the game's singletons, the window's loop until the first frame is
-// on screen.
-double GameColdStartSeconds() {
+// video starts and the window opens, the game's singletons, the window's loop until the
+// first frame is on screen. In seconds: the whole start, then its parts: video started,
+// the window, the game and its singletons made, and the loop until the first frame.
+Figures GameColdStartSeconds() {
     ::setenv("BINGO_ASSETS_DIR", BINGO_SOURCE_DIR "/assets", 0);
     ::setenv("BINGO_SOUNDS_DIR", BINGO_BINARY_DIR "/sounds", 0);
     engine::Log::SetPrinting(false);
@@ -637,9 +646,10 @@ double GameColdStartSeconds() {
     if (bingo::StartVideo(options, prepared) != 0 || !VideoOnDisplay()) {
         prepared.reset();
         SDL_Quit();
-        return -1;
+        return {-1, -1, -1, -1};
     }
-    double seconds = -1;
+    const auto video = Clock::now();
+    Figures seconds{-1, -1, -1, -1};
     {
         engine::Window::Options wo;
         wo.assetsDir = BINGO_SOURCE_DIR "/assets";
@@ -652,10 +662,12 @@ double GameColdStartSeconds() {
         setup.prepared = std::move(prepared);
         bingo::GameApp app(setup);
         app.Start();
+        const auto started = Clock::now();
         bingo::WindowLoop loop(window, app);
         while (window.Presents() == 0 && loop.Step()) {
         }
-        seconds = Seconds(Clock::now() - t0);
+        const auto shown = Clock::now();
+        seconds = {Seconds(shown - t0), Seconds(video - t0), Seconds(started - video), Seconds(shown - started)};
     }
     SDL_Quit();
     std::filesystem::remove_all(dataDir);
@@ -707,14 +719,17 @@ double MedianColdStart() {
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
-    double seconds = 0;
-    for (auto _ : state) seconds = InChild(GameColdStartSeconds);
-    if (seconds <= 0) {
+    Figures seconds{};
+    for (auto _ : state) seconds = InChildFigures(GameColdStartSeconds);
+    if (seconds[0] <= 0) {
         state.SkipWithError("the game did not start");
         return;
     }
-    g_coldStarts.push_back(seconds);
-    state.counters["ms"] = 1000 * seconds;
+    g_coldStarts.push_back(seconds[0]);
+    state.counters["ms"] = 1000 * seconds[0];
+    state.counters["video_ms"] = 1000 * seconds[1];
+    state.counters["window_and_game_ms"] = 1000 * seconds[2];
+    state.counters["first_frame_ms"] = 1000 * seconds[3];
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
