@@ -836,8 +836,8 @@ bool Renderer::SubmitSplit(const Command& c, std::size_t index, const PixelRect&
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     void* pixels = nullptr;
     int pitch = 0;
-    if (texture && !region.empty() && direct && !fromAtlas && direct->format->Rmask == 0xff0000u &&
-        direct->format->Gmask == 0xff00u && direct->format->Bmask == 0xffu &&
+    if (texture && !region.empty() && direct && !fromAtlas && (tinted || kBlendedCopyLikeSdl) &&
+        direct->format->Rmask == 0xff0000u && direct->format->Gmask == 0xff00u && direct->format->Bmask == 0xffu &&
         (direct->format->Amask == 0 || direct->format->Amask == 0xff000000u) &&
         SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_ARGB8888 &&
         access == SDL_TEXTUREACCESS_STREAMING && SDL_GetTextureBlendMode(texture, &blend) == 0 &&

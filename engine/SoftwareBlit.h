@@ -17,6 +17,14 @@ void TintedCopy(const std::uint8_t* from, int fromPitch, std::uint8_t* onto, int
 // the one under it, an opaque one replaces it whole, any other is mixed in with SDL's
 // integer steps (alpha and 255 - alpha weights, each product divided by 256).
 void BlendedCopy(const std::uint8_t* from, int fromPitch, std::uint8_t* onto, int ontoPitch, int w, int h);
+// Whether BlendedCopy gives SDL's pixels here: SDL blends with those steps on x86-64 and
+// with others elsewhere, where plain copies are left to SDL.
+constexpr bool kBlendedCopyLikeSdl =
+#if defined(__x86_64__) || defined(_M_X64)
+    true;
+#else
+    false;
+#endif
 
 // Writes one 32-bit value over w x h pixels.
 void FillPixels(std::uint8_t* onto, int ontoPitch, int w, int h, std::uint32_t pixel);

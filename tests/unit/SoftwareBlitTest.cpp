@@ -39,6 +39,8 @@ TEST(SoftwareBlitTest, PlainAndTintedCopiesGiveSdlsPixels) {
     for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
         const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
         for (const auto& mod : mods) {
+            const bool plain = mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255;
+            if (plain && !engine::kBlendedCopyLikeSdl) continue;  // left to SDL here
             for (int w : {1, 2, 3, 4, 5, 7, 8, 9, 13, 64, 256}) {
                 SCOPED_TRACE(::testing::Message() << "alpha " << alpha << ", mod " << int(mod[0]) << "," << int(mod[1])
                                                   << "," << int(mod[2]) << "," << int(mod[3]) << ", width " << w);
@@ -54,7 +56,6 @@ TEST(SoftwareBlitTest, PlainAndTintedCopiesGiveSdlsPixels) {
                 ASSERT_EQ(SDL_BlitSurface(from, &part, want, &at), 0);
                 const auto* source = static_cast<const Uint8*>(from->pixels) + 4;
                 auto* output = static_cast<Uint8*>(got->pixels) + got->pitch + 8;
-                const bool plain = mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255;
                 if (plain) engine::BlendedCopy(source, from->pitch, output, got->pitch, w, h);
                 else engine::TintedCopy(source, from->pitch, output, got->pitch, w, h, mod, alpha);
                 int differing = 0;
