@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ArtRasterizer.h"
+#include "engine/GeometryBatch.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SoftwareBlit.h"
@@ -256,6 +257,8 @@ void FillPixels(SDL_Surface* s, const PixelRect& r, Uint32 pixel) {
 // Parts of a picture or fill smaller than this are not worth the extra rectangles that
 // leaving them out or filling them costs.
 constexpr long kMinSplitPart = 256;
+// With a GPU, the smallest command drawn as pieces when it is hidden only in part.
+constexpr long kMinPiecesArea = 64 * 64;
 
 // The next size up on a ladder of steps of about a sixteenth (8 pixels at the least).
 int StepUp(int v) {
@@ -332,6 +335,7 @@ Renderer::Renderer(SDL_Renderer* target, std::string assetsDir, Settings setting
     _software = software;
     if (settings.atlasSide > 0 && (!software || settings.atlasInSoftware))
         _atlas = std::make_unique<TextureAtlas>(target, settings.atlasSide, settings.atlasMaxPicture);
+    if (!software && settings.batchGeometry) _batch = std::make_unique<GeometryBatch>(target);
 }
 
 Renderer::~Renderer() {
@@ -959,7 +963,25 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
                 _opaqueRects.push_back({j, r});
         }
     }
+    // With a GPU, the same for what it draws on exactly known pixels: fills on whole
+    // pixels and pictures from the atlas.
+    const bool cutOnGpu = _batch && _settings.splitPictures;
+    if (cutOnGpu) {
+        for (std::size_t j = from; j < to; ++j) {
+            if (hidden && j < hidden->size() && (*hidden)[j]) continue;
+            const Command& o = list.commands[j];
+            if (o.color[3] != 255) continue;
+            const SDL_Rect* at = o.texture ? InAtlas(o) : nullptr;
+            const Regions* regions = RegionsOf(o);
+            PixelRect r;
+            if ((o.texture && !regions) || !GpuPixels(o, o.dst, at, &r)) continue;
+            if (o.texture) r = Moved(regions->opaque, r.x, r.y);
+            if (Intersect(r, {o.clip[0], o.clip[1], o.clip[2], o.clip[3]}, &r) && Area(r) >= kMinSplitPart)
+                _opaqueRects.push_back({j, r});
+        }
+    }
     SDL_Surface* direct = split ? DirectOutput() : nullptr;
+    const int batchesBefore = _stats.batches;
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
     int clip[4] = {-1, -1, -1, -1};
     std::vector<SDL_Vertex>& verts = _vertices;
@@ -1012,7 +1034,20 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
                 ++_stats.drawCalls;
             continue;
         }
+        if (cutOnGpu && GpuPixels(c, dst, fromAtlas, &pixels)) {
+            const PixelRect whole = pixels;
+            if (Intersect(pixels, {want[0], want[1], want[2], want[3]}, &pixels) &&
+                BatchPieces(c, i, pixels, whole, texture, fromAtlas))
+                ++_stats.drawCalls;
+            continue;
+        }
         ++_stats.pieces;
+        if (_batch) {
+            Batch(list, c, dst, {want[0], want[1], want[2], want[3]}, texture, fromAtlas);
+            _stats.pixels += box.Area();
+            ++_stats.drawCalls;
+            continue;
+        }
         if (c.copy) {
             const SDL_FRect rect{dst[0], dst[1], dst[2], dst[3]};
             if (texture) {
@@ -1043,6 +1078,98 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
         _stats.pixels += box.Area();
         ++_stats.drawCalls;
     }
+    if (_batch) {
+        // The runs are the geometry draws sent.
+        _batch->Flush();
+        _stats.batches = batchesBefore + _batch->Draws();
+        _batch->ResetDraws();
+    }
+}
+
+bool Renderer::GpuPixels(const Command& c, const float* dst, const SDL_Rect* fromAtlas, PixelRect* out) {
+    // A fill's edges on whole pixels cover exactly the pixels inside them; the atlas is
+    // sampled without filtering, one texel to a pixel.
+    if (!c.copy || (c.texture && !fromAtlas)) return false;
+    constexpr float e = 1e-3f;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < e; };
+    if (!whole(dst[0]) || !whole(dst[1]) || !whole(dst[2]) || !whole(dst[3])) return false;
+    *out = {static_cast<int>(std::lround(dst[0])), static_cast<int>(std::lround(dst[1])),
+            static_cast<int>(std::lround(dst[2])), static_cast<int>(std::lround(dst[3]))};
+    return out->w > 0 && out->h > 0;
+}
+
+bool Renderer::BatchPieces(const Command& c, std::size_t index, const PixelRect& box, const PixelRect& whole,
+                           SDL_Texture* texture, const SDL_Rect* fromAtlas) {
+    // What is left to draw, as disjoint rectangles: the box without the picture's fully
+    // transparent inside and without what later opaque rectangles cover (no more cuts
+    // once it has this many pieces).
+    constexpr std::size_t kMaxPieces = 32;
+    std::vector<PixelRect>& region = _piecesBuf;
+    region.assign(1, box);
+    const Regions* regions = RegionsOf(c);
+    auto cut = [&](const PixelRect& r) {
+        PixelRect o;
+        if (region.size() <= kMaxPieces && Intersect(box, r, &o) && Area(o) >= kMinSplitPart) Subtract(region, o, _piecesTmp);
+    };
+    if (regions) cut(Moved(regions->clear, whole.x, whole.y));
+    while (_firstOpaque < _opaqueRects.size() && _opaqueRects[_firstOpaque].first <= index) ++_firstOpaque;
+    for (std::size_t k = _firstOpaque; k < _opaqueRects.size() && !region.empty(); ++k) cut(_opaqueRects[k].second);
+    // A small picture or fill partly hidden is drawn whole: the triangles of its pieces
+    // would cost more than the few pixels they leave out.
+    if (region.size() > 1 && Area(box) < kMinPiecesArea) region.assign(1, box);
+
+    const SDL_Color color{c.color[0], c.color[1], c.color[2], c.color[3]};
+    const float side = fromAtlas ? static_cast<float>(_atlas->Side()) : 1.f;
+    const int sx = (fromAtlas ? fromAtlas->x : 0) - whole.x, sy = (fromAtlas ? fromAtlas->y : 0) - whole.y;
+    long drawn = 0;
+    auto quad = [&](const PixelRect& r) {
+        const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+        const float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
+        if (!texture) _batch->Quad(x0, y0, x1, y1, 0, 0, 0, 0, color);
+        else
+            _batch->Quad(x0, y0, x1, y1, static_cast<float>(r.x + sx) / side, static_cast<float>(r.y + sy) / side,
+                         static_cast<float>(r.x + sx + r.w) / side, static_cast<float>(r.y + sy + r.h) / side, color);
+        drawn += Area(r);
+        ++_stats.pieces;
+    };
+    // The pieces lie inside the clip already: runs of them need no clip of their own.
+    const bool opaqueFill = !texture && color.a == 255;
+    _batch->Use(texture, opaqueFill ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, nullptr);
+    for (const PixelRect& r : region) quad(r);
+    _stats.pixels += static_cast<double>(drawn);
+    _stats.cutPixels += static_cast<double>(Area(box) - drawn);
+    return drawn > 0;
+}
+
+void Renderer::Batch(const DrawList& list, const Command& c, const float* dst, const SDL_Rect& clip,
+                     SDL_Texture* texture, const SDL_Rect* fromAtlas) {
+    const SDL_Color color{c.color[0], c.color[1], c.color[2], c.color[3]};
+    if (!c.copy) {
+        _batch->Use(c.texture, SDL_BLENDMODE_BLEND, &clip);
+        std::vector<SDL_Vertex>& verts = _vertices;
+        verts.resize(c.vertexCount);
+        for (std::uint32_t k = 0; k < c.vertexCount; ++k) {
+            const float* v = &list.vertices[(c.firstVertex + k) * 4];
+            verts[k].position = {v[0], v[1]};
+            verts[k].color = color;
+            verts[k].tex_coord = {v[2], v[3]};
+        }
+        _batch->Triangles(verts.data(), static_cast<int>(verts.size()), &list.indices[c.firstIndex],
+                          static_cast<int>(c.indexCount));
+        return;
+    }
+    // An opaque fill replaces the pixels under it. (Opaque pictures stay blended: a switch
+    // of blending between runs costs more than it saves.)
+    const bool opaqueFill = !texture && color.a == 255;
+    _batch->Use(texture, opaqueFill ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, &clip);
+    const float x0 = dst[0], y0 = dst[1], x1 = dst[0] + dst[2], y1 = dst[1] + dst[3];
+    if (!texture) return _batch->Quad(x0, y0, x1, y1, 0, 0, 0, 0, color);
+    if (!fromAtlas) return _batch->Quad(x0, y0, x1, y1, 0, 0, 1, 1, color);
+    // Texture coordinates worked out as SDL works out a copy's.
+    const float side = static_cast<float>(_atlas->Side());
+    _batch->Quad(x0, y0, x1, y1, static_cast<float>(fromAtlas->x) / side, static_cast<float>(fromAtlas->y) / side,
+                 static_cast<float>(fromAtlas->x + fromAtlas->w) / side,
+                 static_cast<float>(fromAtlas->y + fromAtlas->h) / side, color);
 }
 
 void Renderer::DrawNode(const Node& node, float parentAlpha, const Clip& clip, const Placement* parent) {

@@ -33,6 +33,7 @@ class ArtRasterizer;
 class TextRasterizer;
 class TextureCache;
 class TextureAtlas;
+class GeometryBatch;
 
 class Renderer {
 public:
@@ -58,6 +59,9 @@ public:
         // out their fully transparent insides and what later opaque pictures and fills
         // cover, and one-colour opaque insides are filled instead of blended.
         bool splitPictures = true;
+        // Drawing with a GPU: runs of commands with the same texture, blending and clip go
+        // as one geometry draw each, opaque ones unblended.
+        bool batchGeometry = true;
     };
 
     // A rectangle of whole pixels of the output or of a texture (y down).
@@ -187,6 +191,16 @@ private:
     void Submit(const DrawList& list, std::size_t from, std::size_t to, const std::vector<char>* hidden = nullptr,
                 const SDL_Rect* area = nullptr);
     static Box BoxOf(const DrawList& list, const Command& c);
+    // The whole pixels a GPU draws for a fill or a copy from the atlas at `dst`; false when
+    // they are not known exactly (edges at pixel fractions, a filtered copy) or none.
+    static bool GpuPixels(const Command& c, const float* dst, const SDL_Rect* fromAtlas, PixelRect* out);
+    // Adds the parts of `box` (command `index`'s pixels `whole` inside its clip) that can
+    // be seen to the geometry being gathered; false when none can.
+    bool BatchPieces(const Command& c, std::size_t index, const PixelRect& box, const PixelRect& whole,
+                     SDL_Texture* texture, const SDL_Rect* fromAtlas);
+    // Adds command `c` (its rectangle `dst`, inside `clip`) to the geometry being gathered.
+    void Batch(const DrawList& list, const Command& c, const float* dst, const SDL_Rect& clip, SDL_Texture* texture,
+               const SDL_Rect* fromAtlas);
     // Whether a command's picture is one the atlas holds (or would), and where it lies
     // in it (null when it is drawn from its own texture).
     bool AtlasTakes(const Command& c) const;
@@ -279,6 +293,7 @@ private:
     std::unique_ptr<TextRasterizer> _text;
     std::unique_ptr<TextureCache> _cache;
     std::unique_ptr<TextureAtlas> _atlas;
+    std::unique_ptr<GeometryBatch> _batch;  // with a GPU: what Submit gathers into geometry draws
     // Large pictures being rasterized on threads of their own while the rest of the frame
     // is collected, each into the texture already made (empty) for it.
     struct PendingPicture {

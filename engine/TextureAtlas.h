@@ -48,6 +48,7 @@ public:
     void Place();
 
     SDL_Texture* Texture() const { return _texture; }
+    int Side() const { return _side; }
     std::size_t Count() const { return _slots.size(); }
     void Clear();
 

@@ -1,9 +1,14 @@
 // Drawing a frame's small pictures from the shared atlas, cutting solid fills down to what
 // later opaque rectangles leave open, and splitting pictures into the parts that can be
 // seen (their one-colour insides filled) must not change a single pixel: each scene is
-// drawn with them and compared with a renderer that does none of it.
+// drawn with them and compared with a renderer that does none of it. With a GL renderer
+// (where one can be made), runs of commands sent as one geometry draw, and the parts of
+// pictures and fills that later opaque ones hide left out, must not change one either.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <functional>
 #include <memory>
@@ -93,6 +98,24 @@ engine::Image* Box(engine::Scene& scene, float x, float y, float w, float h, Col
     img->color = color;
     img->cornerRadius = radius;
     return img;
+}
+
+// The scene `build` makes, on an output of kW x kH pixels, laid out.
+void Make(engine::Scene& scene, const std::function<void(engine::Scene&)>& build) {
+    scene.viewport.pixelRect = {0, 0, kW, kH};
+    build(scene);
+    scene.UpdateLayout();
+}
+
+// A node whose children show only inside its rectangle.
+Node* Mask(engine::Scene& scene, float x, float y, float w, float h) {
+    Node* n = scene.Canvas()->AddChild("Clip");
+    n->SetAnchors({0, 0}, {0, 0});
+    n->rect.pivot = {0, 0};
+    n->rect.anchoredPosition = {x, y};
+    n->rect.sizeDelta = {w, h};
+    n->AddComponent<engine::RectMask>();
+    return n;
 }
 
 engine::Text* Label(engine::Scene& scene, float x, float y, const std::string& text, Color color) {
@@ -242,12 +265,7 @@ TEST(RendererBatchingTest, PicturesDrawnAsTheirVisiblePartsLookExactlyTheSame) {
              Box(s, 150, 150, 600, 700, Color::Rgb(0xfff6e6), 30);   // a tinted one over most of it
              Box(s, 130, 400, 300, 300, Color::Rgb(0x3366ff), 60);   // over both edges
              Box(s, 500, 500, 400, 400, Color::Rgb(0xff3366), 50, 15);  // turned: drawn whole
-             Node* clip = s.Canvas()->AddChild("Clip");
-             clip->SetAnchors({0, 0}, {0, 0});
-             clip->rect.pivot = {0, 0};
-             clip->rect.anchoredPosition = {120, 1000};
-             clip->rect.sizeDelta = {500, 300};
-             clip->AddComponent<engine::RectMask>();
+             Node* clip = Mask(s, 120, 1000, 500, 300);
              Box(s, -20, 100, 800, 600, Color::Rgb(0x00aa88), 40)->GetNode()->SetParent(clip);  // past its edges
              Box(s, 200, 1050, 400, 400, Color::Rgb(0xffffff), 40);  // over the clipped one, past the mask
          },
@@ -265,9 +283,7 @@ TEST(RendererBatchingTest, PicturesDrawnAsTheirVisiblePartsLookExactlyTheSame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Scene scene;
-        scene.viewport.pixelRect = {0, 0, kW, kH};
-        c.build(scene);
-        scene.UpdateLayout();
+        Make(scene, c.build);
         engine::Renderer::Settings split = Plain();
         split.splitPictures = true;
         // Into pixels with alpha (a screenshot's) and without (a window's).
@@ -360,6 +376,125 @@ TEST(RendererBatchingTest, ANewScreensPicturesTakeTheRoomOfTheLastOnes) {
         const std::vector<Uint32> want = plain.Draw(scene);
         for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(Differing(batched.Draw(scene), want), 0);
         EXPECT_LT(2 * batched.renderer->LastFrame().batches, plain.renderer->LastFrame().batches);
+    }
+}
+
+// What the GL driver allocates it keeps to the end of the process (or past its unloading):
+// not the game's leaks. Nothing allocated on this thread while one lives is reported.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabler;
+#endif
+};
+
+// A hidden window drawn with SDL's GL renderer, read back after each frame; no renderer
+// where GL cannot be had (SDL's headless video, or no GL driver).
+struct GlOutput {
+    explicit GlOutput(engine::Renderer::Settings settings) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        video = true;
+        window = SDL_CreateWindow("gl", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (!window) return;
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_RendererInfo info{};
+        if (!sdl || SDL_GetRendererInfo(sdl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return;
+        renderer = std::make_unique<engine::Renderer>(sdl, "", settings);
+    }
+    ~GlOutput() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // The frame as the window draws it (everything, every time).
+    std::vector<Uint32> Draw(const engine::Scene& scene) {
+        renderer->Invalidate();
+        renderer->DrawFrame(scene, Color::Black());
+        std::vector<Uint32> pixels(static_cast<std::size_t>(kW) * kH);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kW * 4);
+        for (Uint32& v : pixels) v &= 0xffffffu;
+        return pixels;
+    }
+
+    bool video = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<engine::Renderer> renderer;
+};
+
+TEST(RendererBatchingTest, WithGlRunsOfCommandsAndTheirVisiblePartsLookExactlyAsCommandByCommand) {
+    const DriverAllocations driver;
+    engine::Renderer::Settings oneByOne;
+    oneByOne.batchGeometry = false;
+    {
+        GlOutput probe(oneByOne);
+        if (!probe.renderer) GTEST_SKIP() << "no GL renderer can be made here";
+    }
+    struct Case {
+        const char* what;
+        std::function<void(engine::Scene&)> build;
+        bool fewerPixels;  // enough lies under later opaque pictures and fills to show in the count
+    };
+    const Case cases[] = {
+        {"cards of cells and numbers over a backdrop and a panel",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Box(s, 0, 300, 1080, 1500, Color::Rgb(0x2a1f70));
+             Card(s, 100, 200);
+             Card(s, 100, 1100, 150, 31);
+         },
+         true},
+        {"pictures too large for the atlas, turned ones, a partly filled bar, rings",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Card(s, 100, 500);
+             Box(s, 150, 550, 900, 700, Color{0.2f, 0.9f, 0.4f, 0.8f}, 60);  // its own texture
+             Box(s, 300, 600, 200, 200, Color::Rgb(0xff3366), 30, 12);
+             engine::Image* bar = Box(s, 100, 1500, 800, 80, Color::Rgb(0xffaa00), 20);
+             bar->filled = true;
+             bar->fillMethod = engine::FillMethod::Horizontal;
+             bar->fillAmount = 0.45f;
+             for (int col = 0; col < 5; ++col) Ring(s, 100.f + col * 170, 500, 160, 160, Color::Rgb(0x7b66e8), 24, 8);
+         },
+         true},
+        {"fills at pixel fractions and translucent ones, a mask cutting pictures",
+         [](engine::Scene& s) {
+             Box(s, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
+             Box(s, 0, 0, 1080, 401, Color::Rgb(0x00ff00));
+             Box(s, 40, 403, 500, 1110, Color::Rgb(0x3344ff));
+             Box(s, 0, 390, 301, 1200, Color::Rgb(0xffff00));
+             Box(s, 100, 100, 400, 400, Color{1, 1, 1, 0.5f});
+             Node* clip = Mask(s, 120, 1000, 500, 300);
+             Box(s, -20, 100, 800, 600, Color::Rgb(0x00aa88), 40)->GetNode()->SetParent(clip);
+             Box(s, 200, 1050, 400, 400, Color::Rgb(0xffffff), 40);
+             Label(s, 600, 1200, "75", Color::Rgb(0xfff6e6));
+         },
+         false},
+    };
+    engine::Renderer::Settings batched;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Scene scene;
+        Make(scene, c.build);
+        GlOutput before(oneByOne), after(batched);
+        ASSERT_TRUE(before.renderer && after.renderer);
+        // Pictures go into the atlas once they have been drawn in an earlier frame too.
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(Differing(after.Draw(scene), before.Draw(scene)), 0);
+        }
+        const auto& one = before.renderer->LastFrame();
+        const auto& runs = after.renderer->LastFrame();
+        // Commands wholly hidden are left out; the rest go in a few draws.
+        EXPECT_LE(runs.drawCalls, one.drawCalls);
+        EXPECT_GT(runs.drawCalls, one.drawCalls / 2);
+        EXPECT_LT(2 * runs.batches, one.drawCalls);
+        if (c.fewerPixels) {
+            EXPECT_LT(runs.pixels, 0.8 * one.pixels);
+            EXPECT_GT(runs.pieces, 0);
+        }
     }
 }
 
