@@ -215,6 +215,10 @@ public:
     unsigned char HitKinds() const { return _hitKinds; }
     // Grows with every change to any tree's nodes, their order, activity or components.
     static std::uint64_t TreeVersion();
+    // Grow with those changes that may touch a component of the frame loop, or a layout
+    // component: those made to a subtree that holds one.
+    static std::uint64_t FrameLoopVersion();
+    static std::uint64_t LayoutVersion();
     void AttachComponent(std::unique_ptr<Component> c);
 
     // Free-form tag ("MainCanvas" and the like).
@@ -234,6 +238,8 @@ private:
     void MarkReapBelow();
     // Adds to the counts below of this node and every ancestor.
     void CountBelow(int frameLoop, int layout);
+    // Counts a change to this subtree in the tree versions.
+    void TreeChangedBelow() const;
     Node* CloneInto(Node* parent, CloneMap& map) const;
     void CloneComponents(const Node& from, CloneMap& map);
 

@@ -47,17 +47,29 @@ void Node::RemoveFreedListener(int id) {
 namespace {
 // Counts every change to which nodes are in a tree, their order, whether they are active
 // or destroyed and which components they have: lists built from a tree stay good while
-// it has not moved.
+// it has not moved. The two narrower counts move only with a change to a subtree that
+// holds components of the frame loop, or layout components: the lists of those stay good
+// while a picture or a text comes and goes.
 std::uint64_t g_treeVersion = 1;
-void TreeChanged() { ++g_treeVersion; }
+std::uint64_t g_frameLoopVersion = 1;
+std::uint64_t g_layoutVersion = 1;
+void TreeChanged(int frameLoop, int layout) {
+    ++g_treeVersion;
+    if (frameLoop) ++g_frameLoopVersion;
+    if (layout) ++g_layoutVersion;
+}
 }  // namespace
 
 std::uint64_t Node::TreeVersion() { return g_treeVersion; }
+std::uint64_t Node::FrameLoopVersion() { return g_frameLoopVersion; }
+std::uint64_t Node::LayoutVersion() { return g_layoutVersion; }
+
+void Node::TreeChangedBelow() const { TreeChanged(_frameLoopBelow, _layoutBelow); }
 
 Node::Node(std::string name) : _name(std::move(name)) {}
 
 Node::~Node() {
-    TreeChanged();
+    TreeChangedBelow();
     // Children go first (deepest first), then this node's components.
     _children.clear();
     // By index: a listener may remove itself (its owner going away) while being told.
@@ -92,14 +104,14 @@ void Node::SetSiblingIndex(int index) {
     int from = SiblingIndex();
     int to = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
     if (from == to) return;
-    TreeChanged();
+    TreeChangedBelow();
     auto self = std::move(sib[static_cast<size_t>(from)]);
     sib.erase(sib.begin() + from);
     sib.insert(sib.begin() + to, std::move(self));
 }
 
 Node* Node::AddChild(std::string name) {
-    TreeChanged();
+    TreeChanged(0, 0);  // a node without components: no list of components changes
     auto child = std::make_unique<Node>(std::move(name));
     child->_parent = this;
     Node* raw = child.get();
@@ -117,7 +129,7 @@ void Node::SetParent(Node* newParent) {
         return;
     }
     const bool wasActive = ActiveInHierarchy();
-    TreeChanged();
+    TreeChangedBelow();
     auto& sib = _parent->_children;
     auto it = std::find_if(sib.begin(), sib.end(), [this](const std::unique_ptr<Node>& p) { return p.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
@@ -202,7 +214,7 @@ bool Node::ActiveInHierarchy() const {
 void Node::SetActive(bool active) {
     if (_activeSelf == active) return;
     const bool was = ActiveInHierarchy();
-    TreeChanged();
+    TreeChangedBelow();
     _activeSelf = active;
     if (ActiveInHierarchy() != was) Deliver(this, !was);
 }
@@ -246,8 +258,8 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
     if (!c) throw std::invalid_argument("Node::AttachComponent: null component on '" + _name + "'");
     if (c->_node) throw std::invalid_argument("Node::AttachComponent: component already attached");
     c->_node = this;
-    TreeChanged();
     Component* raw = c.get();
+    TreeChanged(raw->_idleEachFrame ? 0 : 1, LayoutKindOf(raw) != 0 ? 1 : 0);
     const bool hadLayout = _layoutKinds != 0;
     _layoutKinds |= LayoutKindOf(raw);
     _hitKinds |= raw->_hitKind;
@@ -280,7 +292,7 @@ Node* Node::Clone(Node* parent) const {
     copy->CloneComponents(*this, map);
     Node* raw = copy.get();
     copy->_parent = parent;
-    TreeChanged();
+    raw->TreeChangedBelow();
     parent->_children.push_back(std::move(copy));
     parent->CountBelow(raw->_frameLoopBelow, raw->_layoutBelow);
     if (raw->ActiveInHierarchy()) Deliver(raw, true);
@@ -335,7 +347,7 @@ void Node::CallOnDestroy() {
 void Node::Destroy() {
     if (_destroyed) return;
     const bool wasActive = ActiveInHierarchy();
-    TreeChanged();
+    TreeChangedBelow();
     _destroyed = true;
     if (wasActive) {
         // Deliver OnDisable as if the node had been switched off.
@@ -386,7 +398,7 @@ void Node::ReapDestroyed() {
     std::vector<std::unique_ptr<Node>> dead;
     for (auto it = ch.begin(); it != ch.end();) {
         if ((*it)->_destroyed) {
-            TreeChanged();
+            (*it)->TreeChangedBelow();
             CountBelow(-(*it)->_frameLoopBelow, -(*it)->_layoutBelow);
             dead.push_back(std::move(*it));
             it = ch.erase(it);
@@ -562,19 +574,20 @@ void Scene::UpdateBehaviours() {
     // The list of every active node's components is made again only when the tree moved
     // since it was made; it keeps its room from frame to frame.
     std::vector<std::pair<Node*, Component*>>& list = _behaviours;
-    if (_behavioursVersion != Node::TreeVersion()) {
+    if (_behavioursVersion != Node::FrameLoopVersion()) {
         list.clear();
         _unstarted.clear();
         CollectBehaviours(*_canvas);
-        _behavioursVersion = Node::TreeVersion();
+        _behavioursVersion = Node::FrameLoopVersion();
     }
+    _treeSeen = Node::TreeVersion();
     const std::uint64_t listed = _behavioursVersion;
     // Nodes destroyed during the loop stay in memory until ReapDestroyed, so the pointers
     // in the snapshot remain valid; each step re-checks that the component still runs
     // (every listed node is active while the tree has not moved since the list was made).
     // `enabled` is a plain field: a component switched on or off since the last frame gets
     // its OnEnable or OnDisable here.
-    auto active = [listed](Node* n) { return Node::TreeVersion() == listed || n->ActiveInHierarchy(); };
+    auto active = [listed](Node* n) { return Node::FrameLoopVersion() == listed || n->ActiveInHierarchy(); };
     auto runs = [&active](Node* n, Component* c) {
         if (!c->_awoken || !active(n)) return false;
         if (c->enabled != c->_live) {
@@ -602,7 +615,7 @@ void Scene::UpdateBehaviours() {
 }
 
 bool Scene::WantsFrames() const {
-    if (_behavioursVersion != Node::TreeVersion()) return true;
+    if (_treeSeen != Node::TreeVersion()) return true;
     // Every listed component's node is active while the tree is as it was when listed.
     for (const auto& [n, c] : _unstarted)
         if (!c->_started && c->enabled) return true;

@@ -52,7 +52,8 @@ private:
     void CollectBehaviours(Node& n);
     std::vector<std::pair<Node*, Component*>> _behaviours;  // kept while the tree stays as it was
     std::vector<std::pair<Node*, Component*>> _unstarted;   // those of them not started yet
-    std::uint64_t _behavioursVersion = 0;
+    std::uint64_t _behavioursVersion = 0;  // the frame loop's version the lists were made at
+    std::uint64_t _treeSeen = 0;           // the tree's version at the last UpdateBehaviours
 public:
     // A node the layout pass visits, with its layout components found once per tree.
     struct LayoutStep {

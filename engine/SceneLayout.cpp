@@ -350,10 +350,10 @@ void Scene::UpdateLayout() {
     _canvas->rect.sizeDelta = viewport.canvasSize;
     // Laying out moves rectangles only, never the tree: the nodes to visit, and their
     // layout components, are listed again only when the tree moved.
-    if (_layoutVersion != Node::TreeVersion()) {
+    if (_layoutVersion != Node::LayoutVersion()) {
         _layoutNodes.clear();
         CollectLayoutNodes(*_canvas, _layoutNodes);
-        _layoutVersion = Node::TreeVersion();
+        _layoutVersion = Node::LayoutVersion();
     }
     for (const LayoutStep& step : _layoutNodes) LayoutOne(step);
 }

@@ -61,10 +61,11 @@ void SequenceCore::Play(double from, double to) {
             const Step& s = _steps[i];
             if (s.tween) {
                 if (to + kTimeEpsilon < s.start) continue;
-                const std::shared_ptr<TweenCore> step = s.tween;
-                const double span = step->Span();
+                const double span = s.tween->Span();
                 const double t = to - s.start + kTimeEpsilon >= span ? span : std::max(0.0, to - s.start);
-                if (t != step->LastT()) step->Goto(t);
+                if (t == s.tween->LastT()) continue;  // ended, or not moved
+                const std::shared_ptr<TweenCore> step = s.tween;
+                step->Goto(t);
             } else if (s.callback && from + kTimeEpsilon < s.start && s.start <= to + kTimeEpsilon) {
                 const std::function<void()> callback = s.callback;
                 callback();
