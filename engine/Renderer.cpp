@@ -32,9 +32,13 @@ constexpr float kPi = 3.14159265358979f;
 constexpr std::size_t kMaxBentLayouts = 256;
 // The least pixel memory kept in textures, however small the output.
 constexpr std::size_t kMinTextureBytes = 8u << 20;
-// A rounded outline at least this large (in pixels) is drawn in pieces (see EmitRingPieces).
-constexpr long long kRingInPiecesPixels = 128 * 128;
-// The sides of outlines drawn in pieces kept between frames; the table is emptied past this.
+// A rounded box or outline at least this large (in pixels) is drawn in pieces (see EmitRoundedPieces).
+constexpr long long kRoundedInPiecesPixels = 128 * 128;
+// A rounded box is drawn in pieces from this part of the canvas's area on (a pop-up's
+// panel, not a card): a smaller one costs little memory, and its one copy is cheaper to
+// send than seven pieces.
+constexpr float kFillInPiecesPart = 0.2f;
+// The sides of boxes and outlines drawn in pieces kept between frames; the table is emptied past this.
 constexpr std::size_t kMaxRingEdges = 256;
 // Pictures this large (in pixels) are rasterized on threads of their own.
 constexpr long long kPictureLaterPixels = 256 * 256;
@@ -1538,9 +1542,14 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
     const float pxPerUnit = std::min(unitX, unitY);
     const float radius = std::clamp(img.cornerRadius * pxPerUnit, 0.f, std::min(tw, th) * 0.5f);
     const float outline = std::min(img.outlineWidth * pxPerUnit, std::min(tw, th) * 0.5f);
+    // Large rounded pictures at rest, shown whole and one texel to a pixel, may be drawn in pieces.
+    const bool inPieces = !moving && amount >= 1 && tw == w && th == h && static_cast<long long>(w) * h >= kRoundedInPiecesPixels;
     if (radius < 0.5f) {
         Emit(nullptr, toScreen, r, color, verts, indices);
-    } else {
+    } else if (!(_settings.fillsInPieces && inPieces && _scene &&
+                 static_cast<float>(w) * static_cast<float>(h) >=
+                     kFillInPiecesPart * _scene->viewport.pixelRect.w * _scene->viewport.pixelRect.h &&
+                 EmitRoundedPieces(toScreen, r, radius, 0.f, color))) {
         // Keys carry the exact numbers, so a picture is only looked up, never described,
         // once it is made.
         Key("round|").Int(tw).Add('x').Int(th).Add('|').Bits(radius);
@@ -1556,9 +1565,7 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
         Color oc = img.outlineColor;
         oc.a *= alpha;
         const float half = outline * 0.5f;
-        if (_settings.ringsInPieces && !moving && amount >= 1 && tw == w && th == h &&
-            static_cast<long long>(w) * h >= kRingInPiecesPixels && EmitRingPieces(toScreen, r, radius, outline, oc))
-            return;
+        if (_settings.ringsInPieces && inPieces && EmitRoundedPieces(toScreen, r, radius, outline, oc)) return;
         Key("ring|").Int(tw).Add('x').Int(th).Add('|').Bits(radius).Add('|').Bits(outline);
         auto svg = [&] {
             return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(tw) + "' height='" +
@@ -1571,9 +1578,13 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
     }
 }
 
-bool Renderer::EmitRingPieces(const Affine& toScreen, const Rect& r, float radius, float outline, Color color) {
+bool Renderer::EmitRoundedPieces(const Affine& toScreen, const Rect& r, float radius, float outline, Color color) {
     if (!AxisAligned(toScreen)) return false;
-    // The ring's box on screen, on the pixels the whole ring's copy would cover: snapped,
+    const bool fill = outline <= 0;
+    // A filled box's middle is drawn as a fill of its colour, the same pixels as its white
+    // picture tinted only where nothing shows through it.
+    if (fill && ToByte(color.a) != 255) return false;
+    // The box on screen, on the pixels the whole picture's copy would cover: snapped,
     // its corners lie on whole pixels but for a rounding error, which a GPU's sampling
     // takes away while SDL's software renderer drops the fractions of the corner and the
     // size (and stretches the copy when the size then falls a pixel short: that one is
@@ -1587,11 +1598,11 @@ bool Renderer::EmitRingPieces(const Affine& toScreen, const Rect& r, float radiu
         x0 = static_cast<int>(topLeft.x), y0 = static_cast<int>(topLeft.y);
     }
     const int x3 = x0 + boxW, y3 = y0 + boxH;
-    // A corner piece reaches past both arcs and their soft edge; between the corners the
-    // ring is the same all along its sides, so a side is one texel of the small ring
-    // repeated along its length (its clear rows across the line left out). Every piece
+    // A corner piece reaches past the arcs and their soft edge; between the corners the
+    // box is the same all along its sides, so a side is one texel of the small box
+    // repeated along its length (its clear texels across the line left out). Every piece
     // is copied one texel to a pixel onto whole pixels: clipped anywhere, each pixel
-    // comes out as in the whole ring.
+    // comes out as in the whole picture.
     const int c = static_cast<int>(std::ceil(std::max(radius, outline))) + 1;
     const int t = 2 * c + 1;
     if (x3 - x0 < t || y3 - y0 < t) return false;
@@ -1600,55 +1611,83 @@ bool Renderer::EmitRingPieces(const Affine& toScreen, const Rect& r, float radiu
     static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
     static const std::vector<Vec2> kUvs = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     const float half = outline * 0.5f;
-    // The small ring's piece (i, j) of the 3 x 3 split, rasterized.
+    auto key = [&](int i, int j) -> KeyText& {
+        return Key(fill ? "roundpiece|" : "ringpiece|").Int(c).Add('|').Bits(radius).Add('|').Bits(outline).Add('|').Int(i).Add(',').Int(j);
+    };
+    // The small box's piece (i, j) of the 3 x 3 split, rasterized.
     auto piece = [&](int i, int j) {
         const int px = texels[i], py = texels[j], pw = texels[i + 1] - px, ph = texels[j + 1] - py;
-        const std::string svg =
-            "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(pw) + "' height='" + std::to_string(ph) +
-            "' viewBox='" + std::to_string(px) + " " + std::to_string(py) + " " + std::to_string(pw) + " " +
-            std::to_string(ph) + "'><rect x='" + Num(half) + "' y='" + Num(half) + "' width='" + Num(t - outline) +
-            "' height='" + Num(t - outline) + "' rx='" + Num(std::max(0.f, radius - half)) +
-            "' fill='none' stroke='#fff' stroke-width='" + Num(outline) + "'/></svg>";
+        const std::string shape =
+            fill ? "<rect width='" + std::to_string(t) + "' height='" + std::to_string(t) + "' rx='" + Num(radius) + "' fill='#fff'/>"
+                 : "<rect x='" + Num(half) + "' y='" + Num(half) + "' width='" + Num(t - outline) + "' height='" +
+                       Num(t - outline) + "' rx='" + Num(std::max(0.f, radius - half)) +
+                       "' fill='none' stroke='#fff' stroke-width='" + Num(outline) + "'/>";
+        const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(pw) + "' height='" +
+                                std::to_string(ph) + "' viewBox='" + std::to_string(px) + " " + std::to_string(py) + " " +
+                                std::to_string(pw) + " " + std::to_string(ph) + "'>" + shape + "</svg>";
         return ArtRasterizer::RasterizeSvgText(svg, pw, ph);
+    };
+    // A side's texels across the line, from the small box once (the key is in _key).
+    auto edge = [&](int i, int j) -> const RingEdge& {
+        auto found = _ringEdges.find(_key.text);
+        if (found != _ringEdges.end()) return found->second;
+        if (_ringEdges.size() >= kMaxRingEdges) _ringEdges.clear();
+        RingEdge e;
+        if (SDL_Surface* one = piece(i, j)) {
+            const bool across = i == 1;
+            const int n = across ? one->h : one->w;
+            auto at = [&](int k) {
+                const auto* row = static_cast<const Uint8*>(one->pixels) + static_cast<std::ptrdiff_t>(across ? k : 0) * one->pitch;
+                return reinterpret_cast<const Uint32*>(row)[across ? 0 : k];
+            };
+            int first = 0, last = n - 1;
+            while (first < n && (at(first) >> 24) == 0) ++first;
+            while (last >= first && (at(last) >> 24) == 0) --last;
+            e.first = first;
+            for (int k = first; k <= last; ++k) e.texels.push_back(at(k));
+            SDL_FreeSurface(one);
+        }
+        return _ringEdges.emplace(_key.text, std::move(e)).first->second;
     };
     auto emit = [&](SDL_Texture* tex, int left, int top, int w, int h) {
         const float fx0 = static_cast<float>(left), fx1 = static_cast<float>(left + w);
         const float fy0 = static_cast<float>(top), fy1 = static_cast<float>(top + h);
         EmitScreen(tex, {{fx0, fy1}, {fx0, fy0}, {fx1, fy0}, {fx1, fy1}}, kUvs, color, kQuad);
     };
+    auto corner = [&](int i, int j) {
+        key(i, j);
+        SDL_Texture* tex = Cached(_key.text, nullptr, nullptr);
+        if (!tex) tex = Store(_key.text, piece(i, j), nullptr, nullptr);
+        if (tex) emit(tex, xs[i], ys[j], c, c);
+    };
+    if (fill) {
+        // Its sides opaque all across (as a box on whole pixels has them): the corners,
+        // then the middle and the sides as three fills.
+        for (const auto& [i, j] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 1}, std::pair{1, 2}}) {
+            key(i, j);
+            const RingEdge& e = edge(i, j);
+            if (e.first != 0 || static_cast<int>(e.texels.size()) != c ||
+                std::any_of(e.texels.begin(), e.texels.end(), [](std::uint32_t v) { return v != 0xffffffffu; }))
+                return false;
+        }
+        for (int j : {0, 2})
+            for (int i : {0, 2}) corner(i, j);
+        emit(nullptr, xs[1], y0, xs[2] - xs[1], y3 - y0);
+        emit(nullptr, x0, ys[1], c, ys[2] - ys[1]);
+        emit(nullptr, xs[2], ys[1], c, ys[2] - ys[1]);
+        return true;
+    }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && j == 1) continue;  // the empty middle
-            Key("ringpiece|").Int(c).Add('|').Bits(radius).Add('|').Bits(outline).Add('|').Int(i).Add(',').Int(j);
-            if (i != 1 && j != 1) {  // a corner
-                SDL_Texture* tex = Cached(_key.text, nullptr, nullptr);
-                if (!tex) tex = Store(_key.text, piece(i, j), nullptr, nullptr);
-                if (tex) emit(tex, xs[i], ys[j], c, c);
+            if (i != 1 && j != 1) {
+                corner(i, j);
                 continue;
             }
-            // A side: its texels across the line, from the small ring once.
-            const bool across = i == 1;  // the top or bottom side: a column of texels across it
-            auto edge = _ringEdges.find(_key.text);
-            if (edge == _ringEdges.end()) {
-                if (_ringEdges.size() >= kMaxRingEdges) _ringEdges.clear();
-                RingEdge e;
-                if (SDL_Surface* one = piece(i, j)) {
-                    const int n = across ? one->h : one->w;
-                    auto at = [&](int k) {
-                        const auto* row = static_cast<const Uint8*>(one->pixels) + static_cast<std::ptrdiff_t>(across ? k : 0) * one->pitch;
-                        return reinterpret_cast<const Uint32*>(row)[across ? 0 : k];
-                    };
-                    int first = 0, last = n - 1;
-                    while (first < n && (at(first) >> 24) == 0) ++first;
-                    while (last >= first && (at(last) >> 24) == 0) --last;
-                    e.first = first;
-                    for (int k = first; k <= last; ++k) e.texels.push_back(at(k));
-                    SDL_FreeSurface(one);
-                }
-                edge = _ringEdges.emplace(_key.text, std::move(e)).first;
-            }
-            const RingEdge& e = edge->second;
+            key(i, j);
+            const RingEdge& e = edge(i, j);
             if (e.texels.empty()) continue;  // nothing of the line on this side
+            const bool across = i == 1;      // the top or bottom side: a column of texels across it
             const int n = static_cast<int>(e.texels.size());
             const int length = across ? xs[2] - xs[1] : ys[2] - ys[1];
             const int w = across ? length : n, h = across ? n : length;

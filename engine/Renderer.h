@@ -55,6 +55,7 @@ public:
         bool atlasInSoftware = false;                   // and with a software renderer too
         bool cutHiddenFills = true;                     // solid fills leave out what later opaque rectangles cover
         bool ringsInPieces = true;                      // large rounded outlines are drawn from a small one's pieces
+        bool fillsInPieces = true;                      // and large opaque rounded boxes
         // With a software renderer, fills and pictures copied one texel to a pixel leave
         // out their fully transparent insides and what later opaque pictures and fills
         // cover, and one-colour opaque insides are filled instead of blended.
@@ -275,13 +276,15 @@ private:
                   const std::vector<int>& indices);
     void EmitScreen(SDL_Texture* texture, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color color,
                     const std::vector<int>& indices);
-    // A large rounded outline drawn from the pieces of a small one: its four corners as
-    // they are, its four sides one texel of it repeated along their length, the empty
-    // middle left out. Each piece is copied one texel to a pixel, so the pixels are those
-    // of the whole outline however it is clipped; false when it is too small for that.
-    bool EmitRingPieces(const Affine& toScreen, const Rect& rect, float radius, float outline, Color color);
-    // A side of such an outline: its texels across the line (ARGB, top to bottom or left
-    // to right), the clear ones at either end left out (`first` of them before).
+    // A large rounded box (outline 0) or outline drawn from the pieces of a small one: its
+    // four corners as they are; an outline's sides one texel of it repeated along their
+    // length and its empty middle left out, a box's sides and middle fills of its colour.
+    // Each piece is copied one texel to a pixel, so the pixels are those of the whole
+    // picture however it is clipped; false when it cannot be drawn so (too small, a box
+    // not opaque).
+    bool EmitRoundedPieces(const Affine& toScreen, const Rect& rect, float radius, float outline, Color color);
+    // A side of such a box or outline: its texels across the line (ARGB, top to bottom or
+    // left to right), the clear ones at either end left out (`first` of them before).
     struct RingEdge {
         int first = 0;
         std::vector<std::uint32_t> texels;

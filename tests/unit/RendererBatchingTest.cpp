@@ -74,6 +74,7 @@ engine::Renderer::Settings Plain() {
     s.cutHiddenFills = false;
     s.splitPictures = false;
     s.ringsInPieces = false;
+    s.fillsInPieces = false;
     return s;
 }
 
@@ -220,15 +221,19 @@ TEST(RendererBatchingTest, AFrameLooksExactlyAsWithoutTheAtlasAndTheCutFills) {
         engine::Scene scene;
         scene.viewport.pixelRect = {0, 0, kW, kH};
         c.build(scene);
-        Output plain(Plain()), batched(c.settings);
+        // The same draws without the atlas and the cuts: large rounded boxes in pieces alike.
+        engine::Renderer::Settings same = Plain();
+        same.ringsInPieces = c.settings.ringsInPieces, same.fillsInPieces = c.settings.fillsInPieces;
+        Output plain(Plain()), batched(c.settings), unbatched(same);
         // A picture goes into the atlas once it has been drawn in an earlier frame too.
         for (int frame = 0; frame < 5; ++frame) {
             SCOPED_TRACE(frame);
             if (c.step) c.step(scene, frame);
             scene.UpdateLayout();
             EXPECT_EQ(Differing(batched.Draw(scene), plain.Draw(scene)), 0);
+            unbatched.Draw(scene);
         }
-        EXPECT_EQ(batched.renderer->LastFrame().drawCalls, plain.renderer->LastFrame().drawCalls);
+        EXPECT_EQ(batched.renderer->LastFrame().drawCalls, unbatched.renderer->LastFrame().drawCalls);
         if (c.fewerBatches) {
             EXPECT_LT(2 * batched.renderer->LastFrame().batches, plain.renderer->LastFrame().batches);
         }
@@ -305,21 +310,26 @@ TEST(RendererBatchingTest, PicturesDrawnAsTheirVisiblePartsLookExactlyTheSame) {
     }
 }
 
-// A large rounded outline is drawn from the pieces of a small one: the same pixels, over
-// whatever lies under it, for corners wider and narrower than the line, corners and line
-// at fractions of a pixel, translucent; its textures a small part of the whole outline's.
-TEST(RendererBatchingTest, ALargeOutlineDrawnInPiecesLooksExactlyAsDrawnWhole) {
+// A large rounded outline, or an opaque rounded box, is drawn from the pieces of a small
+// one: the same pixels, over whatever lies under it, for corners wider and narrower than
+// the line, corners and line at fractions of a pixel, translucent; its textures a small
+// part of the whole picture's. A translucent box is drawn whole.
+TEST(RendererBatchingTest, ALargeRoundedBoxOrOutlineDrawnInPiecesLooksExactlyAsDrawnWhole) {
+    const Color translucent{0.1f, 0.2f, 0.6f, 0.3f};
     struct Case {
         const char* what;
         float x, y, w, h, radius, outline;
-        Color color;
+        Color color, fill;
     };
     const Case cases[] = {
-        {"a panel's outline", 90, 200, 900, 1400, 60, 12, Color::Rgb(0xffd24a)},
-        {"corners and line at fractions of a pixel", 100, 200, 780, 1332, 50, 10, Color::Rgb(0x66ffcc)},
-        {"a line wider than the corner", 150, 300, 700, 900, 8, 26, Color::Rgb(0xff3366)},
-        {"translucent", 60, 100, 960, 1700, 120, 18, Color{1, 1, 1, 0.55f}},
-        {"a wide flat bar", 40, 900, 1000, 560, 200, 6, Color::Rgb(0x3344ff)},
+        {"a panel's outline", 90, 200, 900, 1400, 60, 12, Color::Rgb(0xffd24a), translucent},
+        {"corners and line at fractions of a pixel", 100, 200, 780, 1332, 50, 10, Color::Rgb(0x66ffcc), translucent},
+        {"a line wider than the corner", 150, 300, 700, 900, 8, 26, Color::Rgb(0xff3366), translucent},
+        {"translucent", 60, 100, 960, 1700, 120, 18, Color{1, 1, 1, 0.55f}, translucent},
+        {"a wide flat bar", 40, 900, 1000, 560, 200, 6, Color::Rgb(0x3344ff), translucent},
+        {"an opaque panel and its outline", 90, 200, 900, 1400, 60, 12, Color::Rgb(0xffd24a), Color::Rgb(0x43349c)},
+        {"an opaque panel alone", 60, 100, 960, 1700, 120, 0, Color::Rgb(0xffffff), Color::Rgb(0xfff6e6)},
+        {"an opaque panel at fractions of a pixel", 101, 203, 777, 1331, 47, 0, Color::Rgb(0xffffff), Color::Rgb(0x2a1f70)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,16 +337,18 @@ TEST(RendererBatchingTest, ALargeOutlineDrawnInPiecesLooksExactlyAsDrawnWhole) {
         scene.viewport.pixelRect = {0, 0, kW, kH};
         Box(scene, 0, 0, 1080, 1920, Color::Rgb(0x1c1450));
         Card(scene, 100, 500);
-        Ring(scene, c.x, c.y, c.w, c.h, c.color, c.radius, c.outline)->color = Color{0.1f, 0.2f, 0.6f, 0.3f};
+        Ring(scene, c.x, c.y, c.w, c.h, c.color, c.radius, c.outline)->color = c.fill;
         scene.UpdateLayout();
         Output whole(Plain()), pieces(Plain());
         engine::Renderer::Settings inPieces = Plain();
-        inPieces.ringsInPieces = true;
+        inPieces.ringsInPieces = inPieces.fillsInPieces = true;
         pieces.renderer = std::make_unique<engine::Renderer>(pieces.sdl, "", inPieces);
         EXPECT_EQ(Differing(pieces.Draw(scene), whole.Draw(scene)), 0);
         EXPECT_GT(pieces.renderer->LastFrame().drawCalls, whole.renderer->LastFrame().drawCalls);
-        const std::size_t ringBytes = static_cast<std::size_t>(c.w / 4) * static_cast<std::size_t>(c.h / 4) * 4;
-        EXPECT_LT(pieces.renderer->LastFrame().cachedBytes + ringBytes / 2, whole.renderer->LastFrame().cachedBytes);
+        const std::size_t boxBytes = static_cast<std::size_t>(c.w / 4) * static_cast<std::size_t>(c.h / 4) * 4;
+        const std::size_t drawnInPieces = (c.outline > 0 ? 1 : 0) + (c.fill.a >= 1 ? 1 : 0);
+        EXPECT_LT(pieces.renderer->LastFrame().cachedBytes + drawnInPieces * boxBytes / 2,
+                  whole.renderer->LastFrame().cachedBytes);
     }
 }
 

@@ -86,6 +86,7 @@ protected:
             engine::Renderer::Settings settings;
             settings.splitPictures = false;
             settings.ringsInPieces = false;
+            settings.fillsInPieces = false;
             engine::Renderer plain(sdl, "", settings);
             plain.Draw(scene);
             SDL_RenderFlush(sdl);
@@ -434,16 +435,13 @@ TEST_F(RendererFrameTest, AnOutputThatKeepsItsPixelsIsDrawnOnlyWhereItChangedAnd
     EXPECT_FALSE(renderer->DrawFrame(scene, kBars)) << "nothing changed";
 }
 
-TEST_F(RendererFrameTest, ALargeOutlineRedrawnOnlyWhereSomethingCrossesItLooksAsDrawnWhole) {
-    // Large outlines drawn from a small one's pieces, one on whole pixels and one at
-    // fractions of a pixel and translucent; small things change across their sides and
-    // corners, so that each frame redraws a part of the window cutting through them.
+TEST_F(RendererFrameTest, ALargeRoundedPanelRedrawnOnlyWhereSomethingCrossesItLooksAsDrawnWhole) {
+    // An opaque rounded panel and large outlines drawn from a small one's pieces, one on
+    // whole pixels and one at fractions of a pixel and translucent; small things change
+    // across their sides and corners, so that each frame redraws a part of the window
+    // cutting through them.
     FullScreen("Background", Color::Rgb(0x1c1450));
-    auto* side = Box("Side", 20, 700, 120, 120, Color::Rgb(0xffcc00));
-    auto* corner = Box("Corner", 40, 1500, 100, 100, Color::Rgb(0x33ff33));
-    auto* bottom = Box("Bottom", 500, 150, 140, 90, Color::Rgb(0x3399ff));
-    auto* far = Box("Far", 830, 1030, 80, 80, Color::Rgb(0xff3366));
-    auto* panel = Box("Panel", 60, 200, 960, 1400, Color{1, 1, 1, 0.002f});  // too faint to draw: the ring alone
+    auto* panel = Box("Panel", 60, 200, 960, 1400, Color::Rgb(0x43349c));
     panel->cornerRadius = 60;
     panel->outlineWidth = 14;
     panel->outlineColor = Color::Rgb(0xffd24a);
@@ -451,10 +449,14 @@ TEST_F(RendererFrameTest, ALargeOutlineRedrawnOnlyWhereSomethingCrossesItLooksAs
     inner->cornerRadius = 47;
     inner->outlineWidth = 9;
     inner->outlineColor = Color{0.4f, 1, 0.8f, 0.6f};
+    auto* side = Box("Side", 20, 700, 120, 120, Color::Rgb(0xffcc00));
+    auto* corner = Box("Corner", 40, 1500, 100, 100, Color::Rgb(0x33ff33));
+    auto* bottom = Box("Bottom", 500, 150, 140, 90, Color::Rgb(0x3399ff));
+    auto* far = Box("Far", 900, 1030, 160, 80, Color::Rgb(0xff3366));
     for (const bool kept : {true, false}) {
         SCOPED_TRACE(kept ? "the output keeps its pixels" : "the window shows a copy of the screen");
         engine::Renderer::Settings settings;
-        settings.ringsInPieces = true;
+        settings.ringsInPieces = settings.fillsInPieces = true;
         UseSettings(settings);
         renderer->SetOutputKept(kept);
         Play({
