@@ -437,7 +437,7 @@ struct GlOutput {
 };
 
 TEST(RendererBatchingTest, WithGlRunsOfCommandsAndTheirVisiblePartsLookExactlyAsCommandByCommand) {
-    const DriverAllocations driver;
+    [[maybe_unused]] const DriverAllocations driver;
     engine::Renderer::Settings oneByOne;
     oneByOne.batchGeometry = false;
     {
