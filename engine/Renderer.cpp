@@ -952,12 +952,17 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
     _opaqueRects.clear();
     _firstOpaque = 0;
     const bool split = _settings.splitPictures && _software;
-    if (split) {
+    // With a GPU, the same for what it draws on exactly known pixels: fills on whole
+    // pixels and pictures from the atlas.
+    const bool cutOnGpu = _batch && _settings.splitPictures;
+    if (split || cutOnGpu) {
         for (std::size_t j = from; j < to; ++j) {
             if (hidden && j < hidden->size() && (*hidden)[j]) continue;
             const Command& o = list.commands[j];
             PixelRect r;
-            if (o.color[3] != 255 || !SoftwarePixels(o, o.dst, &r)) continue;
+            if (o.color[3] != 255) continue;
+            if (split ? !SoftwarePixels(o, o.dst, &r) : !GpuPixels(o, o.dst, o.texture ? InAtlas(o) : nullptr, &r))
+                continue;
             if (o.texture) {
                 const Regions* regions = RegionsOf(o);
                 if (!regions) continue;
@@ -967,28 +972,10 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
                 _opaqueRects.push_back({j, r});
         }
     }
-    // With a GPU, the same for what it draws on exactly known pixels: fills on whole
-    // pixels and pictures from the atlas.
-    const bool cutOnGpu = _batch && _settings.splitPictures;
-    if (cutOnGpu) {
-        for (std::size_t j = from; j < to; ++j) {
-            if (hidden && j < hidden->size() && (*hidden)[j]) continue;
-            const Command& o = list.commands[j];
-            if (o.color[3] != 255) continue;
-            const SDL_Rect* at = o.texture ? InAtlas(o) : nullptr;
-            const Regions* regions = RegionsOf(o);
-            PixelRect r;
-            if ((o.texture && !regions) || !GpuPixels(o, o.dst, at, &r)) continue;
-            if (o.texture) r = Moved(regions->opaque, r.x, r.y);
-            if (Intersect(r, {o.clip[0], o.clip[1], o.clip[2], o.clip[3]}, &r) && Area(r) >= kMinSplitPart)
-                _opaqueRects.push_back({j, r});
-        }
-    }
     SDL_Surface* direct = split ? DirectOutput() : nullptr;
     const int batchesBefore = _stats.batches;
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
     int clip[4] = {-1, -1, -1, -1};
-    std::vector<SDL_Vertex>& verts = _vertices;
     // What the last command drawn with, to count the runs the GPU can draw at once.
     const SDL_Texture* lastTexture = nullptr;
     bool lastFill = false, lastOpaqueFill = false, clipChanged = true;
@@ -1069,13 +1056,7 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
                 SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
             }
         } else {
-            verts.resize(c.vertexCount);
-            for (std::uint32_t k = 0; k < c.vertexCount; ++k) {
-                const float* v = &list.vertices[(c.firstVertex + k) * 4];
-                verts[k].position = {v[0], v[1]};
-                verts[k].color = color;
-                verts[k].tex_coord = {v[2], v[3]};
-            }
+            const std::vector<SDL_Vertex>& verts = VerticesOf(list, c, color);
             SDL_RenderGeometry(_target, c.texture, verts.data(), static_cast<int>(verts.size()),
                                &list.indices[c.firstIndex], static_cast<int>(c.indexCount));
         }
@@ -1088,6 +1069,17 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
         _stats.batches = batchesBefore + _batch->Draws();
         _batch->ResetDraws();
     }
+}
+
+const std::vector<SDL_Vertex>& Renderer::VerticesOf(const DrawList& list, const Command& c, SDL_Color color) {
+    _vertices.resize(c.vertexCount);
+    for (std::uint32_t k = 0; k < c.vertexCount; ++k) {
+        const float* v = &list.vertices[(c.firstVertex + k) * 4];
+        _vertices[k].position = {v[0], v[1]};
+        _vertices[k].color = color;
+        _vertices[k].tex_coord = {v[2], v[3]};
+    }
+    return _vertices;
 }
 
 bool Renderer::GpuPixels(const Command& c, const float* dst, const SDL_Rect* fromAtlas, PixelRect* out) {
@@ -1150,14 +1142,7 @@ void Renderer::Batch(const DrawList& list, const Command& c, const float* dst, c
     const SDL_Color color{c.color[0], c.color[1], c.color[2], c.color[3]};
     if (!c.copy) {
         _batch->Use(c.texture, SDL_BLENDMODE_BLEND, &clip);
-        std::vector<SDL_Vertex>& verts = _vertices;
-        verts.resize(c.vertexCount);
-        for (std::uint32_t k = 0; k < c.vertexCount; ++k) {
-            const float* v = &list.vertices[(c.firstVertex + k) * 4];
-            verts[k].position = {v[0], v[1]};
-            verts[k].color = color;
-            verts[k].tex_coord = {v[2], v[3]};
-        }
+        const std::vector<SDL_Vertex>& verts = VerticesOf(list, c, color);
         _batch->Triangles(verts.data(), static_cast<int>(verts.size()), &list.indices[c.firstIndex],
                           static_cast<int>(c.indexCount));
         return;
@@ -1448,7 +1433,7 @@ bool Renderer::EmitRect(SDL_Texture* texture, const std::vector<Vec2>& p, const 
     // bottom-right) showing a whole texture or none is a plain copy or fill: much cheaper
     // than triangles, above all for the software renderer.
     constexpr float e = 1e-3f;
-    if (p.size() != 4 || (&indices != &QuadIndices() && indices != QuadIndices())) return false;
+    if (p.size() != 4 || indices != QuadIndices()) return false;
     if (std::fabs(p[0].x - p[1].x) > e || std::fabs(p[2].x - p[3].x) > e || std::fabs(p[1].y - p[2].y) > e ||
         std::fabs(p[0].y - p[3].y) > e || p[2].x <= p[1].x || p[0].y <= p[1].y)
         return false;
@@ -1608,7 +1593,6 @@ bool Renderer::EmitRoundedPieces(const Affine& toScreen, const Rect& r, float ra
     if (x3 - x0 < t || y3 - y0 < t) return false;
     const int xs[4] = {x0, x0 + c, x3 - c, x3}, ys[4] = {y0, y0 + c, y3 - c, y3};
     const int texels[4] = {0, c, c + 1, t};
-    static const std::vector<int> kQuad = {0, 1, 2, 0, 2, 3};
     static const std::vector<Vec2> kUvs = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     const float half = outline * 0.5f;
     auto key = [&](int i, int j) -> KeyText& {
@@ -1652,7 +1636,7 @@ bool Renderer::EmitRoundedPieces(const Affine& toScreen, const Rect& r, float ra
     auto emit = [&](SDL_Texture* tex, int left, int top, int w, int h) {
         const float fx0 = static_cast<float>(left), fx1 = static_cast<float>(left + w);
         const float fy0 = static_cast<float>(top), fy1 = static_cast<float>(top + h);
-        EmitScreen(tex, {{fx0, fy1}, {fx0, fy0}, {fx1, fy0}, {fx1, fy1}}, kUvs, color, kQuad);
+        EmitScreen(tex, {{fx0, fy1}, {fx0, fy0}, {fx1, fy0}, {fx1, fy1}}, kUvs, color, QuadIndices());
     };
     auto corner = [&](int i, int j) {
         key(i, j);

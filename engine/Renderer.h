@@ -195,6 +195,8 @@ private:
     // The whole pixels a GPU draws for a fill or a copy from the atlas at `dst`; false when
     // they are not known exactly (edges at pixel fractions, a filtered copy) or none.
     static bool GpuPixels(const Command& c, const float* dst, const SDL_Rect* fromAtlas, PixelRect* out);
+    // A command's triangles as SDL vertices of its colour (in a list kept for it).
+    const std::vector<SDL_Vertex>& VerticesOf(const DrawList& list, const Command& c, SDL_Color color);
     // Adds the parts of `box` (command `index`'s pixels `whole` inside its clip) that can
     // be seen to the geometry being gathered; false when none can.
     bool BatchPieces(const Command& c, std::size_t index, const PixelRect& box, const PixelRect& whole,
