@@ -185,21 +185,25 @@ engine::Node* DoubleRewardPanel::GetTargetBalance(RewardID id) const {
     }
 }
 
+// The reward is the player's once the choice is made (and a watched video's multiplier
+// known): it is saved at once, so leaving the game while the coins fly loses nothing.
+// The balances show it when the coins land.
 void DoubleRewardPanel::FlyAndGrant(int amount) {
     if (Icon) Icon->GetNode()->SetActive(false);
     if (ValueText) ValueText->GetNode()->SetActive(false);
     const RewardID id = _reward;
-    auto grant = [this, id, amount] {
-        GameManager::Instance->AddBalance(id, amount, true);
+    GameManager::Instance->AddBalance(id, amount, false);
+    auto landed = [this] {
+        GameManager::Instance->UpdateBalances();
         Hide();
     };
     engine::Node* target = GetTargetBalance(id);
     if (!target || !Icon) {
         engine::Log::Warning("DoubleReward: no balance on screen to fly to, granting at once");
-        grant();
+        landed();
         return;
     }
-    GameManager::Instance->TakeRewardTrail(id, Icon->GetNode(), target, FlightIcons, FlightSizeMul, FlightSpray, grant,
+    GameManager::Instance->TakeRewardTrail(id, Icon->GetNode(), target, FlightIcons, FlightSizeMul, FlightSpray, landed,
                                            true);
 }
 

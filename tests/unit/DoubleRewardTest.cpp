@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "HubFixture.h"
+#include "engine/Json.h"
 #include "panels/doublereward/DoubleRewardPanel.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST_F(DoubleRewardFixture, TheMultiplierTheStripLandsOnLightsUpUnderTheMarker) 
     // It lights up as the strip stops, on the multiplier under the marker, while the coins fly.
     const float offset = panel.RewardsImage->uvRect.x;
     EXPECT_NEAR(offset - std::floor(offset), 0.6f, 1e-3f);
-    EXPECT_EQ(game->GameData.Gold, before);
+    EXPECT_EQ(TextOf("Main/GoldBalanceText"), std::to_string(before)) << "the plate waits for the coins";
     Seconds(8);
     EXPECT_EQ(game->GameData.Gold - before, 1000);
     Open({RewardID::Gold, 200, true, 0, true});
@@ -188,6 +189,33 @@ TEST_F(DoubleRewardFixture, ClosingGrantsNothingButTellsTheWheel) {
     Open({RewardID::Gold, 200, true, 0, true});
     TapAndSettle("ClaimButton");
     EXPECT_EQ(wheelMessages, std::vector<UIPanelID>{UIPanelID::DoubleReward});
+}
+
+// Leaving the game while the coins fly (or the strip turns after a watched video) must
+// not lose the reward: it is in the saved record from the moment it is decided.
+TEST_F(DoubleRewardFixture, TheRewardIsSavedBeforeItsCoinsLand) {
+    for (const char* button : {"ClaimButton", "ClaimMoreButton"}) {
+        SCOPED_TRACE(button);
+        const int before = game->GameData.Gold;
+        Open({RewardID::Gold, 200, false, 0, true});
+        ASSERT_TRUE(Tap("DoubleReward/Window/" + std::string(button)));
+        // After the interstitial, or the video and the strip's turn, the coins leave as the
+        // offered value goes.
+        engine::Node* value = Node("DoubleReward/Window/ValueText");
+        int frames = 0;
+        while (value->ActiveSelf() && frames++ < 60 * 12) Frames(1);
+        ASSERT_FALSE(value->ActiveSelf());
+        Seconds(0.2);
+        ASSERT_TRUE(Showing()) << "the coins are still flying";
+        bingo::GameData saved;
+        ASSERT_TRUE(engine::json::Read(StoredRecord(), saved));
+        EXPECT_EQ(saved.Gold - before, 200);
+        EXPECT_EQ(TextOf("Main/GoldBalanceText"), std::to_string(before)) << "the plate waits for the coins";
+        Seconds(8);
+        EXPECT_FALSE(Showing());
+        EXPECT_EQ(game->GameData.Gold - before, 200);
+        EXPECT_EQ(TextOf("Main/GoldBalanceText"), std::to_string(before + 200));
+    }
 }
 
 TEST_F(DoubleRewardFixture, RepeatedTapsGrantOnce) {
