@@ -91,13 +91,13 @@ void MainPanel::Awake() {
     _life += Game().OnBalanceChanged.Subscribe([this](RewardID id, int value) { OnBalanceChanged(id, value); });
     _life += Game().OnThemeSelected.Subscribe([this] { ShowCardsTheme(); });
     ShowCardsTheme();
-    // During a game the phone's back button asks whether to leave, as the close button
-    // does. A pop-up on screen, even one closing from this very press, keeps it.
+    // During a game the phone's back button asks whether to leave, as a tap on the close
+    // button does, and only when such a tap would reach it: a pop-up on screen (even one
+    // closing from this very press) or the first-run guide's mask over the game keeps it.
     if (engine::Input* input = engine::Ctx().input) {
-        _life += input->onBack.Subscribe([this] {
+        _life += input->onBack.Subscribe([this, input] {
             if (AnyPopupOnScreen()) return;
-            if (CloseButton && CloseButton->GetNode()->ActiveInHierarchy() && CloseButton->IsInteractable())
-                CloseButton->Click();
+            if (CloseButton && CloseButton->IsInteractable()) input->TapNodeIfReached(CloseButton->GetNode());
         });
     }
     OnCloaced();
