@@ -25,6 +25,7 @@ bool WindowLoop::Step() {
     // (the whole sound device pauses, so what the game itself paused stays paused).
     if (_window.InBackground() != _background) {
         _background = _window.InBackground();
+        if (_background) _window.FinishFrame();  // the last frame stays on screen
         SDL_PauseAudio(_background ? 1 : 0);
     }
     if (_background) {

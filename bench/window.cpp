@@ -198,11 +198,16 @@ struct Stopwatch {
     }
 };
 
+// Frames of the game measured between two of the floor's, drawing with GL: the window
+// shows each frame once it has gathered the next.
+constexpr std::size_t kRun = 10;
+
 // Every frame fully drawn and presented (as when something moves), without vsync: in the
 // window as it is on this machine, and drawn with GL even where the only GL driver
 // rasterizes on the processor (as the window draws wherever there is a GPU). Each frame of
 // the game is followed by one of its floor (the same quads drawn the same way: software,
-// or GL) in a second window, so that the machine's load weighs on both alike: the
+// or GL) in a second window, so that the machine's load weighs on both alike (with GL,
+// each run of kRun frames, the last one shown, by as many of the floor's): the
 // benchmark's time is the game's frame alone; `frame_ms`, `floor_ms` and their
 // `frame_ratio_to_floor` by the wall clock, `frame_cpu_ms`, `floor_cpu_ms` and
 // `cpu_ratio_to_floor` in processor time.
@@ -227,25 +232,36 @@ void FourCardGameFrame(benchmark::State& state, bool gl, Measured& out) {
         return m;
     };
     frame();
+    game.Window().FinishFrame();
     BareQuadsFloor floor(last(), false, !gl);
     floor.Frame();
-    double frameWall = 0, frameCpu = 0, floorWall = 0, floorCpu = 0, floorPixels = 0, floorQuads = 0, made = 0;
+    double frameWall = 0, frameCpu = 0, floorWall = 0, floorCpu = 0, floorPixels = 0, floorQuads = 0, textures = 0;
     const int64_t presents0 = game.Window().Presents();
     const int64_t frames0 = frames;
+    // With GL the window shows each frame while it makes the next, so its frames are
+    // measured in runs of kRun, the last of each shown before the floor draws as many.
+    const std::size_t run = gl ? kRun : 1;
+    std::vector<Measured> made;
     for (auto _ : state) {
         Stopwatch watch;
         const double before = frameWall;
         frame();
+        if (made.size() + 1 == run) game.Window().FinishFrame();
         watch.Lap(&frameWall, &frameCpu);
         state.SetIterationTime(frameWall - before);
-        made += renderer.LastFrame().rasterized;
-        // The floor draws as many quads over as much area as this very frame.
-        floor.Match(last());
-        floorPixels += floor.Pixels();
-        floorQuads += floor.Quads();
-        watch = Stopwatch();
-        floor.Frame();
-        watch.Lap(&floorWall, &floorCpu);
+        made.push_back(last());
+        textures += renderer.LastFrame().rasterized;
+        if (made.size() < run) continue;
+        // The floor draws as many quads over as much area as these very frames.
+        for (const Measured& like : made) {
+            floor.Match(like);
+            floorPixels += floor.Pixels();
+            floorQuads += floor.Quads();
+            watch = Stopwatch();
+            floor.Frame();
+            watch.Lap(&floorWall, &floorCpu);
+        }
+        made.clear();
     }
     const double n = static_cast<double>(frames - frames0);
     out.frameSeconds = frameWall / n;
@@ -259,7 +275,7 @@ void FourCardGameFrame(benchmark::State& state, bool gl, Measured& out) {
     state.counters["frame_cpu_ms"] = 1000 * frameCpu / n;
     state.counters["floor_cpu_ms"] = 1000 * floorCpu / n;
     state.counters["cpu_ratio_to_floor"] = frameCpu / floorCpu;
-    state.counters["textures_made_per_frame"] = made / n;
+    state.counters["textures_made_per_frame"] = textures / n;
     state.counters["floor_quads"] = floorQuads / n;  // on average: as many as the frames'
     state.counters["floor_pixels_per_screen"] = floorPixels / n / (540.0 * kWindowHeight);
     engine::Log::SetPrinting(true);
@@ -666,6 +682,7 @@ Figures GameColdStartSeconds() {
         bingo::WindowLoop loop(window, app);
         while (window.Presents() == 0 && loop.Step()) {
         }
+        window.FinishFrame();  // drawing with GL, the first frame is on its way until then
         const auto shown = Clock::now();
         seconds = {Seconds(shown - t0), Seconds(video - t0), Seconds(started - video), Seconds(shown - started)};
     }

@@ -119,6 +119,8 @@ Window::Window(Options options) : _options(std::move(options)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("renderer could not be made: " + err);
     }
+    _glContext = _software ? nullptr : SDL_GL_GetCurrentContext();
+    if (_glContext) _glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     _renderer = std::make_unique<Renderer>(_sdl, _options.assetsDir);
     _renderer->SetOutputKept(_software);
     SDL_StartTextInput();
@@ -245,23 +247,39 @@ void Window::Present(const Scene& scene) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_sdl, &w, &h);
     if (w != _outW || h != _outH) UpdateViewport();
+    if (!_software) {
+        // The frame before was being drawn by the driver while this one was gathered:
+        // it is shown now, and this one handed to the driver in turn.
+        _renderer->CollectFrame(scene);
+        FinishFrame();
+        if (_renderer->DrawCollected(_options.barColor)) {
+            SDL_RenderFlush(_sdl);
+            if (_glFlush && (SDL_GL_GetCurrentContext() == _glContext || SDL_GL_MakeCurrent(_window, _glContext) == 0))
+                _glFlush();
+            _pending = true;
+            ++_presents;
+        }
+        return;
+    }
     // A frame that would show what is already on screen is not drawn or presented.
     if (_renderer->DrawFrame(scene, _options.barColor)) {
-        if (_software) {
-            // Only the part drawn again goes to the screen.
-            SDL_RenderFlush(_sdl);
-            const Renderer::FrameStats& frame = _renderer->LastFrame();
-            SDL_Rect changed[Renderer::FrameStats::kMaxAreas];
-            for (int k = 0; k < frame.areaCount; ++k) {
-                const int* a = frame.areas[k];
-                changed[k] = {a[0], a[1], a[2], a[3]};
-            }
-            SDL_UpdateWindowSurfaceRects(_window, changed, frame.areaCount);
-        } else {
-            SDL_RenderPresent(_sdl);
+        // Only the part drawn again goes to the screen.
+        SDL_RenderFlush(_sdl);
+        const Renderer::FrameStats& frame = _renderer->LastFrame();
+        SDL_Rect changed[Renderer::FrameStats::kMaxAreas];
+        for (int k = 0; k < frame.areaCount; ++k) {
+            const int* a = frame.areas[k];
+            changed[k] = {a[0], a[1], a[2], a[3]};
         }
+        SDL_UpdateWindowSurfaceRects(_window, changed, frame.areaCount);
         ++_presents;
     }
+}
+
+void Window::FinishFrame() {
+    if (!_pending) return;
+    _pending = false;
+    SDL_RenderPresent(_sdl);
 }
 
 }  // namespace engine

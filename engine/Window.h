@@ -51,12 +51,18 @@ public:
     // (left for PumpEvents).
     bool WaitForEvent(double seconds);
     // Clears to the bar colour, draws the scene into its viewport and shows the frame;
-    // a frame identical to the one on screen is neither drawn nor presented.
+    // a frame identical to the one on screen is neither drawn nor presented. Drawing with
+    // GL, the frame is handed to the driver and shown by the next Present (or
+    // FinishFrame), once the next frame's commands are gathered: the driver draws one
+    // frame while the game makes the next.
     void Present(const Scene& scene);
+    // Shows at once the frame the last Present handed to the driver, if it is not shown yet.
+    void FinishFrame();
     // True while the window is minimised, hidden or without the keyboard focus: the app
     // is in the background, as a phone app whose screen was left.
     bool InBackground() const { return _minimised || !_focused; }
-    // Frames actually presented since the window opened.
+    // Frames drawn and sent to the screen since the window opened (the last may wait
+    // for the next Present to be shown).
     long long Presents() const { return _presents; }
     // Whether the frames are drawn in software into the window's own pixels.
     bool DrawsInSoftware() const { return _software; }
@@ -83,6 +89,9 @@ private:
     long long _finger = -1;  // the finger driving the pointer, -1 when none
     long long _presents = 0;
     bool _software = false;
+    bool _pending = false;               // a frame drawn with GL waits to be shown
+    void* _glContext = nullptr;          // the renderer's GL context, when it draws with GL
+    void (*_glFlush)() = nullptr;        // starts the GL driver on what it was sent
 };
 
 }  // namespace engine

@@ -3,12 +3,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,8 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Window.h"
+// Last: the X library's headers define macros (None, Bool, ...) that would meet names above.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -226,4 +234,68 @@ TEST(GpuDevicePresentTest, ReadsTheDevicesFolder) {
     }
     fs::remove_all(root);
     EXPECT_TRUE(engine::GpuDevicePresent(root.string())) << "a folder that cannot be read";
+}
+
+// Drawing with GL the window hands each frame to the driver and shows it once the next
+// frame is gathered, so the driver draws while the game makes the next one. The frame
+// waiting must reach the screen however the next turns out: new, the same, or none.
+TEST(WindowGlTest, EachFrameReachesTheScreenAtTheNextPresentOrFinishFrame) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to draw with GL on";
+    unsetenv("SDL_VIDEODRIVER");  // the other window tests' headless driver has no GL
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driver;  // the GL driver keeps what it allocates to the end of the process
+#endif
+    std::unique_ptr<engine::Window> window;
+    engine::Window::Options o;
+    o.vsync = false;
+    o.softwareWithoutGpu = false;
+    o.height = 320;
+    o.minWidth = o.minHeight = 0;
+    try {
+        window = std::make_unique<engine::Window>(o);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    // What the screen shows is read from the display server, through the X library the
+    // video driver loaded.
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    const auto getImage = x11 ? reinterpret_cast<decltype(&XGetImage)>(dlsym(x11, "XGetImage")) : nullptr;
+    const auto sync = x11 ? reinterpret_cast<decltype(&XSync)>(dlsym(x11, "XSync")) : nullptr;
+    if (window->DrawsInSoftware() || !SDL_GetWindowWMInfo(window->Handle(), &wm) || wm.subsystem != SDL_SYSWM_X11 ||
+        !getImage || !sync)
+        GTEST_SKIP() << "no GL renderer on an X display here";
+    engine::Scene scene;
+    window->Attach(&scene);
+    Node* bg = scene.Canvas()->AddChild("Background");
+    bg->Stretch();
+    engine::Image* image = bg->AddComponent<engine::Image>();
+    scene.UpdateLayout();
+    // The middle pixel of what the window shows.
+    auto shown = [&] {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window->Handle(), &w, &h);
+        sync(wm.info.x11.display, False);
+        XImage* image = getImage(wm.info.x11.display, wm.info.x11.window, w / 2, h / 2, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return -1L;
+        const long pixel = static_cast<long>(image->f.get_pixel(image, 0, 0) & 0xffffffu);
+        image->f.destroy_image(image);
+        return pixel;
+    };
+    image->color = {1, 0, 0, 1};
+    window->Present(scene);
+    image->color = {0, 1, 0, 1};
+    window->Present(scene);
+    EXPECT_EQ(shown(), 0xff0000L) << "the first frame, once the second is gathered";
+    window->Present(scene);
+    EXPECT_EQ(shown(), 0x00ff00L) << "the second, though the third brought nothing new";
+    EXPECT_EQ(window->Presents(), 2);
+    window->Present(scene);
+    EXPECT_EQ(shown(), 0x00ff00L);
+    image->color = {0, 0, 1, 1};
+    window->Present(scene);
+    window->FinishFrame();
+    EXPECT_EQ(shown(), 0x0000ffL) << "shown at once when asked";
+    EXPECT_EQ(window->Presents(), 3);
 }
