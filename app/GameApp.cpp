@@ -120,6 +120,8 @@ GameApp::GameApp(Setup setup) : _impl(std::make_unique<Impl>()) {
     Impl& m = *_impl;
     m.setup = std::move(setup);
     const Options& o = m.setup.options;
+    // Seeded before anything is made, so that every generator made from here on replays.
+    if (o.seed) engine::Random::SetMasterSeed(*o.seed);
     engine::Context& c = m.ctx;
     c.headless = m.setup.headless;
     const ResourcePaths resources = LocateResources();
@@ -151,7 +153,6 @@ GameApp::GameApp(Setup setup) : _impl(std::make_unique<Impl>()) {
     c.attribution = m.attribution.get();
     m.ads = std::make_unique<engine::SimulatedAdNetwork>(engine::ParseAdPolicy(o.ads), m.setup.headless);
     c.ads = m.ads.get();
-    if (o.seed) engine::Random::SetMasterSeed(*o.seed);
     if (m.setup.window) m.setup.window->Attach(&m.scene);
     else m.scene.viewport.pixelRect = {0, 0, m.scene.viewport.canvasSize.x, m.scene.viewport.canvasSize.y};
     engine::SetContext(&c);

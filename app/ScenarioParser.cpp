@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "app/Options.h"
 #include "engine/Clock.h"
@@ -65,6 +66,22 @@ int ParseZone(const std::string& text) {
     const int m = (text[4] - '0') * 10 + (text[5] - '0');
     if (h > 14 || m > 59 || (h == 14 && m > 0)) throw UsageError("zone beyond +-14:00: " + Quoted(text));
     return (text[0] == '-' ? -1 : 1) * (h * 60 + m);
+}
+
+std::optional<uint64_t> ScenarioSeed(const std::string& text) {
+    static constexpr std::string_view kHeader = "# seed:";
+    std::istringstream in(text);
+    std::string raw;
+    for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+        if (raw.compare(0, kHeader.size(), kHeader) != 0) continue;
+        const std::string value = Trim(raw.substr(kHeader.size()));
+        uint64_t seed = 0;
+        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+        if (value.empty() || ec != std::errc() || p != value.data() + value.size())
+            throw UsageError("line " + std::to_string(lineNo) + ": the seed must be a whole number: " + Quoted(Trim(raw)));
+        return seed;
+    }
+    return std::nullopt;
 }
 
 std::vector<ScenarioStep> ParseScenario(const std::string& text) {

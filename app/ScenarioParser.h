@@ -1,6 +1,7 @@
 // Reads a scenario file into steps, checking every step's arguments before anything runs,
 // so that a malformed script stops with its line and exit code 2 instead of half-way.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ struct ScenarioStep {
 
 // Splits a scenario into steps; throws UsageError naming the line of a malformed step.
 std::vector<ScenarioStep> ParseScenario(const std::string& text);
+
+// The seed a script is played with: the number on its first "# seed: N" line, or none. A
+// scenario started without --seed takes it, so it replays however it is started. Throws
+// UsageError naming the line when N is not a whole number.
+std::optional<uint64_t> ScenarioSeed(const std::string& text);
 
 // "25h", "10m", "3d", "90s", "1.5s", "2" -> seconds, at most `maxSeconds`; throws UsageError
 // on anything else (negative, not finite, past the bound).

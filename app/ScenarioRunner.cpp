@@ -271,6 +271,7 @@ int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (o.help) {
         out << "usage: bingo run SCRIPT [--data-dir DIR] [--locale en|ru] [--seed N] [--ads POLICY]\n"
                "Plays a scenario headless on virtual time; exits 0 when every step held, 1 otherwise.\n"
+               "The seed, unless given, is the script's own \"# seed: N\" line; without either a run is random.\n"
                "POLICY: fill (default), nofill, late:SECONDS, fail-display, early-close.\n"
                "Steps: wait SECONDS | tap PATH | tap? PATH | type PATH TEXT | clock +DURATION | clock ISO-DATE |\n"
                "       zone +HH:MM | restart | expect PATH active|inactive|interactable|not-interactable |\n"
@@ -295,6 +296,7 @@ int RunScenarioCommand(const std::vector<std::string>& args, std::ostream& out, 
     std::vector<ScenarioStep> steps;
     try {
         steps = ParseScenario(buf.str());
+        if (!o.seed) o.seed = ScenarioSeed(buf.str());
     } catch (const UsageError& e) {
         err << "bingo run: " << e.what() << "\n";
         return 2;

@@ -18,6 +18,7 @@
 #include "app/WindowCommand.h"
 #include "engine/DataFolderLock.h"
 #include "engine/PrefsStore.h"
+#include "engine/Random.h"
 
 namespace fs = std::filesystem;
 using namespace bingo;
@@ -177,6 +178,7 @@ TEST_F(CommandLineTest, ScenarioInputFaultsExitWithTheirCode) {
         {"zone +14:30", {"--data-dir", d}, "zone +14:30\n", 2},
         {"clock to no date", {"--data-dir", d}, "clock tomorrow\n", 2},
         {"an unknown binary step", {"--data-dir", d}, binary + "\n", 2},
+        {"a seed line without a number", {"--data-dir", d}, "# seed: seven\nwait 1\n", 2},
         {"an empty script", {empty, "--data-dir", d}, "", 0},
     };
     for (const Case& c : cases) {
@@ -190,6 +192,28 @@ TEST_F(CommandLineTest, ScenarioInputFaultsExitWithTheirCode) {
             EXPECT_LT(r.err.size(), 400u);
             for (char ch : r.err.substr(0, r.err.size() - 1)) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << r.err;
         }
+    }
+}
+
+// A scenario started without --seed is seeded from its own seed line, so it replays however
+// it is started; a seed on the command line comes first.
+TEST_F(CommandLineTest, ScenarioIsSeededFromItsSeedLineUnlessTheCommandLineGivesOne) {
+    const std::string script = Write("seeded.scn", "# seed: 41\nwait 0.1\n");
+    const struct {
+        std::vector<std::string> args;
+        uint64_t seed;
+    } cases[] = {
+        {{script}, 41},
+        {{script, "--seed", "9"}, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        engine::Random::SetMasterSeed(12345);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", (dir / ("d" + std::to_string(c.seed))).string()});
+        const Outcome r = Scenario(args);
+        ASSERT_EQ(r.code, 0) << r.err << r.out;
+        EXPECT_EQ(engine::Random::MasterSeed(), c.seed);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "app/Options.h"
@@ -40,6 +41,34 @@ TEST(ScenarioParse, MalformedStepsNameTheirLine) {
         try {
             ParseScenario(std::string("wait 1\n") + line + "\n");
             ADD_FAILURE() << "accepted: " << line;
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A script names its own seed on a "# seed: N" line, read as the test runner reads it.
+TEST(ScenarioParse, TheSeedLine) {
+    struct Case {
+        const char* script;
+        std::optional<uint64_t> seed;
+    };
+    const Case cases[] = {
+        {"wait 1\n", std::nullopt},
+        {"# seed: 7\nwait 1\n", 7},
+        {"# seed:18446744073709551615\r\n", 18446744073709551615ull},
+        {"# about the game\n# seed: 11\n# seed: 3\n", 11},  // the first one counts
+        {"wait 1\n# seed: 5\n", 5},
+        {"#seed: 4\n  # seed: 4\n# Seed: 4\n", std::nullopt},  // other comments
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(ScenarioSeed(c.script), c.seed);
+    }
+    for (const char* bad : {"# seed: -1", "# seed: 7 8", "# seed:", "# seed: 18446744073709551616", "# seed: 0x10"}) {
+        try {
+            ScenarioSeed(std::string("wait 1\n") + bad + "\n");
+            ADD_FAILURE() << "accepted: " << bad;
         } catch (const UsageError& e) {
             EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
         }
