@@ -228,6 +228,7 @@ private:
     engine::Routine WaitToShowWheelPanel();
     engine::Routine ShowPanelWait(UIPanelID id, PanelArgs args);
     engine::Routine AutoIncreaseExtraRewardProgress();
+    void ShowExtraRewardIcon(const std::string& icon);
     engine::Routine ChestOpen(int value);
     engine::Routine FlyBallonAfterDelay();
 

@@ -55,6 +55,15 @@ void BingoGamePanel::ResetExtraReward() {
     if (ExtraRewardProgressFillImage) ExtraRewardProgressFillImage->fillAmount = 0;
 }
 
+// The coming extra reward's picture beside the bar. A draw that found nothing may come
+// without one (its row was taken out by a balance limit): the place stays empty instead
+// of showing a blank plate.
+void BingoGamePanel::ShowExtraRewardIcon(const std::string& icon) {
+    if (!ExtraRewardIcon) return;
+    ExtraRewardIcon->sprite = icon;
+    ExtraRewardIcon->GetNode()->SetActive(!icon.empty());
+}
+
 engine::Routine BingoGamePanel::AutoIncreaseExtraRewardProgress() {
     int progress = 0;
     const BarSize bar = BarSizeOf(_ticketsCountMode);
@@ -66,7 +75,7 @@ engine::Routine BingoGamePanel::AutoIncreaseExtraRewardProgress() {
     setFill(0);
     std::string icon;
     _currentExtraReward = RandomNextCardExtraReward(_currentExtraRewardCount, icon);
-    if (ExtraRewardIcon) ExtraRewardIcon->sprite = icon;
+    ShowExtraRewardIcon(icon);
 
     while (true) {
         co_await engine::WaitUntil(
@@ -120,7 +129,7 @@ engine::Routine BingoGamePanel::AutoIncreaseExtraRewardProgress() {
 
         // The next extra reward, and the bar drains back to empty.
         _currentExtraReward = RandomNextCardExtraReward(_currentExtraRewardCount, icon);
-        if (ExtraRewardIcon) ExtraRewardIcon->sprite = icon;
+        ShowExtraRewardIcon(icon);
         while (timer > 0) {
             co_await engine::NextFrame();
             timer -= Timing.ExtraFillSpeed * FrameDelta();

@@ -126,6 +126,34 @@ TEST_F(BingoExtrasTest, DrawingAnExtraRewardFollowsTheFirstThreeRuleAndTheBalanc
     }
 }
 
+// A player rich enough that every row is out of reach gets nothing from the bar, and the
+// place beside it shows nothing rather than a blank plate; the next game's picture is back.
+TEST_F(BingoExtrasTest, ABarWithNothingToDrawShowsNoPictureBesideIt) {
+    CompleteGuide();
+    UseExtraRewards({Row(ExtraType::Add, 1, 1, 5, RewardID::Gold, 50000), Row(ExtraType::Mul, 1, 1, 5, RewardID::Cash, 5000)});
+    struct Case {
+        int gold, cash;
+        bool shown;
+        const char* icon;
+    };
+    for (const Case& c : {Case{50000, 5000, false, ""}, Case{0, 5000, true, "art/extra_add.svg"},
+                          Case{50000, 0, true, "art/extra_mul.svg"}}) {
+        SCOPED_TRACE(std::to_string(c.gold) + " gold, " + std::to_string(c.cash) + " cash");
+        game->GameData.Gold = c.gold;
+        game->GameData.Cash = c.cash;
+        game->GameData.BingoTickets = 10;
+        Panel* panel = StartGame(TicketsCountMode::One);
+        RunSeconds(0.5);
+        engine::Image* icon = panel->ExtraRewardIcon;
+        EXPECT_EQ(icon->GetNode()->ActiveInHierarchy(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(icon->sprite, c.icon);
+        }
+        game->EndGame();
+        RunSeconds(1);
+    }
+}
+
 TEST_F(BingoExtrasTest, TheBarFillsWithOneTapPerStepAndKeepsTapsMadeDuringItsAnimation) {
     struct Case {
         TicketsCountMode mode;
