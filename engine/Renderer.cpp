@@ -258,6 +258,20 @@ void FillPixels(SDL_Surface* s, const PixelRect& r, Uint32 pixel) {
                        r.h, pixel);
 }
 
+// Whether the renderer's own copies can draw `texture`'s pixels into `direct` as SDL's blit
+// would: ARGB pictures it can read, blended, into 32-bit pixels with red, green and blue
+// in the low three bytes.
+bool OwnCopiesFit(SDL_Texture* texture, const SDL_Surface* direct) {
+    Uint32 format = 0;
+    int access = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    const SDL_PixelFormat* f = direct->format;
+    return f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu && (f->Amask == 0 || f->Amask == 0xff000000u) &&
+           SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_ARGB8888 &&
+           access == SDL_TEXTUREACCESS_STREAMING && SDL_GetTextureBlendMode(texture, &blend) == 0 &&
+           blend == SDL_BLENDMODE_BLEND;
+}
+
 // Parts of a picture or fill smaller than this are not worth the extra rectangles that
 // leaving them out or filling them costs.
 constexpr long kMinSplitPart = 256;
@@ -845,17 +859,10 @@ bool Renderer::SubmitSplit(const Command& c, std::size_t index, const PixelRect&
     // tinted or faded one would go through SDL's slowest blit, and SDL blends even a plain
     // one a pixel at a time.
     const bool tinted = c.color[0] != 255 || c.color[1] != 255 || c.color[2] != 255 || c.color[3] != 255;
-    Uint32 format = 0;
-    int access = 0;
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     void* pixels = nullptr;
     int pitch = 0;
     if (texture && !region.empty() && direct && !fromAtlas && (tinted || kBlendedCopyLikeSdl) &&
-        direct->format->Rmask == 0xff0000u && direct->format->Gmask == 0xff00u && direct->format->Bmask == 0xffu &&
-        (direct->format->Amask == 0 || direct->format->Amask == 0xff000000u) &&
-        SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_ARGB8888 &&
-        access == SDL_TEXTUREACCESS_STREAMING && SDL_GetTextureBlendMode(texture, &blend) == 0 &&
-        blend == SDL_BLENDMODE_BLEND) {
+        OwnCopiesFit(texture, direct)) {
         SDL_RenderFlush(_target);
         if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) pixels = nullptr;
     }
@@ -900,6 +907,35 @@ bool Renderer::SubmitSplit(const Command& c, std::size_t index, const PixelRect&
     _stats.pixels += static_cast<double>(drawn);
     _stats.cutPixels += static_cast<double>(Area(box) - drawn);
     return drawn > 0;
+}
+
+bool Renderer::SubmitTurned(const DrawList& list, const Command& c, const int* clip, SDL_Surface* direct) {
+    // SDL's software renderer draws a quad that is an upright rectangle as a copy, any
+    // other as its two triangles: a quad no two of whose corners share an x or a y is
+    // surely one of those. Corners far off the output are left to SDL.
+    constexpr float kFar = 1 << 20;
+    if (!c.texture || c.vertexCount != 4 || c.indexCount != 6) return false;
+    const float* v = &list.vertices[static_cast<std::size_t>(c.firstVertex) * 4];
+    for (int a = 0; a < 4; ++a) {
+        if (!(std::fabs(v[a * 4]) < kFar && std::fabs(v[a * 4 + 1]) < kFar)) return false;
+        for (int b = a + 1; b < 4; ++b)
+            if (v[a * 4] == v[b * 4] || v[a * 4 + 1] == v[b * 4 + 1]) return false;
+    }
+    if (!OwnCopiesFit(c.texture, direct)) return false;
+    const SDL_Rect own{clip[0], clip[1], clip[2], clip[3]}, all{0, 0, direct->w, direct->h};
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&own, &all, &shown)) return true;
+    int w = 0, h = 0, pitch = 0;
+    void* pixels = nullptr;
+    SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
+    SDL_RenderFlush(_target);  // what came before goes first
+    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) != 0) return false;
+    const int inside[4] = {shown.x, shown.y, shown.w, shown.h};
+    TexturedTriangles({static_cast<const Uint8*>(pixels), pitch, w, h}, static_cast<Uint8*>(direct->pixels), direct->pitch,
+                      inside, v, &list.indices[c.firstIndex], static_cast<int>(c.indexCount), c.color,
+                      direct->format->Amask != 0);
+    SDL_UnlockTexture(c.texture);
+    return true;
 }
 
 bool Renderer::TrimUnderCovers(std::size_t index, float* dst) const {
@@ -978,7 +1014,7 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
                 _opaqueRects.push_back({j, r});
         }
     }
-    SDL_Surface* direct = split ? DirectOutput() : nullptr;
+    SDL_Surface* direct = split || (_software && _settings.turnedCopies) ? DirectOutput() : nullptr;
     const int batchesBefore = _stats.batches;
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
     int clip[4] = {-1, -1, -1, -1};
@@ -1061,7 +1097,7 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
                 SDL_RenderFillRectF(_target, &rect);
                 SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
             }
-        } else {
+        } else if (!(direct && _settings.turnedCopies && SubmitTurned(list, c, want, direct))) {
             const std::vector<SDL_Vertex>& verts = VerticesOf(list, c, color);
             SDL_RenderGeometry(_target, c.texture, verts.data(), static_cast<int>(verts.size()),
                                &list.indices[c.firstIndex], static_cast<int>(c.indexCount));

@@ -60,6 +60,10 @@ public:
         // out their fully transparent insides and what later opaque pictures and fills
         // cover, and one-colour opaque insides are filled instead of blended.
         bool splitPictures = true;
+        // With a software renderer, turned pictures are drawn by the renderer itself:
+        // exactly the pixels SDL's triangles give them, several times faster (and right
+        // where a large one's texel places overflow in SDL's).
+        bool turnedCopies = true;
         // Drawing with a GPU: runs of commands with the same texture, blending and clip go
         // as one geometry draw each, opaque ones unblended.
         bool batchGeometry = true;
@@ -180,6 +184,9 @@ private:
     // as the pieces of `box` (its part inside its clip) that can be seen; false when none can.
     bool SubmitSplit(const Command& c, std::size_t index, const PixelRect& box, const PixelRect& whole,
                      SDL_Texture* texture, const SDL_Rect* fromAtlas, SDL_Surface* direct);
+    // Draws a textured command that SDL would draw as triangles (a turned picture) straight
+    // into `direct`; false when it is not one it can draw, left to SDL.
+    bool SubmitTurned(const DrawList& list, const Command& c, const int* clip, SDL_Surface* direct);
     // The pixels a software renderer draws for a fill or copy of `dst`; false when it is
     // not one that can be split (a stretched copy, or nothing drawn).
     static bool SoftwarePixels(const Command& c, const float* dst, PixelRect* out);

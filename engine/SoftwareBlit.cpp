@@ -133,7 +133,129 @@ void TintedRow(const uint32_t* s, uint32_t* d, int w, const unsigned char* m, bo
 }
 #endif
 
+// A triangle's corner in SDL's fixed point: whole pixels, doubled, so that a pixel's
+// centre (2x + 1, 2y + 1) lies between them.
+struct Fixed {
+    std::int64_t x, y;
+};
+
+std::int64_t Cross(Fixed a, Fixed b, std::int64_t cx, std::int64_t cy) {
+    return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
+}
+
+// Whether the edge from a to b is a top or left one, whose pixels on the edge itself are drawn.
+bool TopLeft(Fixed a, Fixed b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// One triangle: corners d in fixed point, s in texels.
+void TexturedTriangle(const TexturePixels& t, uint8_t* onto, int ontoPitch, const int* clip, const Fixed* d,
+                      const Fixed* s, const unsigned char* mod, bool ontoAlpha) {
+    std::int64_t area = Cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) return;
+    // The pixels whose centres the corners hold, cut by the clip.
+    const std::int64_t minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const std::int64_t minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+    const std::int64_t x0 = std::max<std::int64_t>(minX / 2, clip[0]), y0 = std::max<std::int64_t>(minY / 2, clip[1]);
+    const std::int64_t x1 = std::min<std::int64_t>(minX / 2 + (maxX - minX) / 2, clip[0] + clip[2]);
+    const std::int64_t y1 = std::min<std::int64_t>(minY / 2 + (maxY - minY) / 2, clip[1] + clip[3]);
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool clockwise = area > 0;
+    const std::int64_t sign = clockwise ? 1 : -1;
+    area *= sign;
+    // Edge i is the one facing corner i; its value is corner i's weight (the weights add
+    // up to the area), which grows by step[i] a pixel to the right.
+    const Fixed a[3] = {d[1], d[2], d[0]}, b[3] = {d[2], d[0], d[1]};
+    std::int64_t step[3], bias[3];
+    for (int i = 0; i < 3; ++i) {
+        step[i] = sign * (a[i].y - b[i].y) * 2;
+        bias[i] = TopLeft(a[i], b[i], clockwise) ? 0 : -1;
+    }
+    // Each texel coordinate is the weighted mean of the corners' taken down, found for each
+    // pixel from the one before it as a whole part and a remainder.
+    const std::int64_t sx0 = s[0].x - s[2].x, sx1 = s[1].x - s[2].x, sy0 = s[0].y - s[2].y, sy1 = s[1].y - s[2].y;
+    const std::int64_t stepX = step[0] * sx0 + step[1] * sx1, stepY = step[0] * sy0 + step[1] * sy1;
+    const std::int64_t wholeX = FloorDiv(stepX, area), partX = stepX - wholeX * area;
+    const std::int64_t wholeY = FloorDiv(stepY, area), partY = stepY - wholeY * area;
+    constexpr int kChunk = 256;
+    uint32_t texels[kChunk];
+    for (std::int64_t y = y0; y < y1; ++y) {
+        std::int64_t w[3], first = x0, last = x1 - 1;
+        for (int i = 0; i < 3; ++i) {
+            w[i] = sign * Cross(a[i], b[i], 2 * x0 + 1, 2 * y + 1);
+            const std::int64_t v = w[i] + bias[i];  // inside while v + k * step >= 0
+            if (step[i] == 0) {
+                if (v < 0) first = last + 1;
+            } else if (step[i] > 0) {
+                first = std::max(first, x0 + FloorDiv(-v + step[i] - 1, step[i]));
+            } else {
+                last = std::min(last, x0 + FloorDiv(v, -step[i]));
+            }
+        }
+        if (first > last) continue;
+        const std::int64_t k = first - x0;
+        const std::int64_t w0 = w[0] + k * step[0], w1 = w[1] + k * step[1];
+        const std::int64_t nx = w0 * sx0 + w1 * sx1 + s[2].x * area, ny = w0 * sy0 + w1 * sy1 + s[2].y * area;
+        // The remainders stay below the area, which is well inside 32 bits.
+        std::int32_t rx = static_cast<std::int32_t>(nx % area), ry = static_cast<std::int32_t>(ny % area);
+        const std::int32_t whole = static_cast<std::int32_t>(area), stepRx = static_cast<std::int32_t>(partX),
+                           stepRy = static_cast<std::int32_t>(partY);
+        // The texel as an offset in pixels from the first, moved by a whole step and the carries.
+        const std::ptrdiff_t row = t.pitch / 4;
+        std::ptrdiff_t at = static_cast<std::ptrdiff_t>(ny / area) * row + static_cast<std::ptrdiff_t>(nx / area);
+        const std::ptrdiff_t stepAt = static_cast<std::ptrdiff_t>(wholeY) * row + static_cast<std::ptrdiff_t>(wholeX);
+        const auto* from = reinterpret_cast<const uint32_t*>(t.pixels);
+        auto* out = reinterpret_cast<uint32_t*>(onto + y * ontoPitch) + first;
+        for (std::int64_t n = last - first + 1; n > 0;) {
+            const int count = static_cast<int>(std::min<std::int64_t>(n, kChunk));
+            for (int j = 0; j < count; ++j) {
+                texels[j] = from[at];
+                // Without branches: the carries come as often as not.
+                rx += stepRx, ry += stepRy;
+                const std::int32_t carryX = rx >= whole, carryY = ry >= whole;
+                rx -= whole & -carryX, ry -= whole & -carryY;
+                at += stepAt + carryX + (row & -static_cast<std::ptrdiff_t>(carryY));
+            }
+            TintedRow(texels, out, count, mod, ontoAlpha);
+            // Without alpha in the output, SDL writes a cleared top byte even where the
+            // texel is fully transparent.
+            if (!ontoAlpha)
+                for (int j = 0; j < count; ++j) out[j] &= 0xffffffu;
+            out += count, n -= count;
+        }
+    }
+}
+
 }  // namespace
+
+void TexturedTriangles(const TexturePixels& texture, uint8_t* onto, int ontoPitch, const int* clip, const float* vertices,
+                       const int* indices, int indexCount, const unsigned char* mod, bool ontoAlpha) {
+    if (!texture.pixels || texture.w < 1 || texture.h < 1) return;
+    for (int t = 0; t + 3 <= indexCount; t += 3) {
+        Fixed d[3], s[3];
+        for (int k = 0; k < 3; ++k) {
+            const float* v = vertices + static_cast<std::ptrdiff_t>(indices[t + k]) * 4;
+            d[k] = {2 * static_cast<std::int64_t>(static_cast<int>(v[0])), 2 * static_cast<std::int64_t>(static_cast<int>(v[1]))};
+            s[k] = {static_cast<int>(v[2] * static_cast<float>(texture.w)), static_cast<int>(v[3] * static_cast<float>(texture.h))};
+        }
+        // The largest texel coordinate reached is one less (a corner at u = 1 lies past the
+        // last texel), then kept inside the picture.
+        const std::int64_t maxX = std::max({s[0].x, s[1].x, s[2].x}), minX = std::min({s[0].x, s[1].x, s[2].x});
+        const std::int64_t maxY = std::max({s[0].y, s[1].y, s[2].y}), minY = std::min({s[0].y, s[1].y, s[2].y});
+        for (Fixed& p : s) {
+            if (maxX > minX && p.x == maxX) --p.x;
+            if (maxY > minY && p.y == maxY) --p.y;
+            p.x = std::clamp<std::int64_t>(p.x, 0, texture.w - 1);
+            p.y = std::clamp<std::int64_t>(p.y, 0, texture.h - 1);
+        }
+        TexturedTriangle(texture, onto, ontoPitch, clip, d, s, mod, ontoAlpha);
+    }
+}
 
 void TintedCopy(const uint8_t* from, int fromPitch, uint8_t* onto, int ontoPitch, int w, int h, const unsigned char* mod,
                 bool ontoAlpha) {

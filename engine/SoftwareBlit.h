@@ -26,6 +26,23 @@ constexpr bool kBlendedCopyLikeSdl =
     false;
 #endif
 
+// A picture's ARGB pixels, as read by TexturedTriangles.
+struct TexturePixels {
+    const std::uint8_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+};
+
+// What SDL's software renderer draws for textured triangles (its geometry drawing, as a
+// turned picture is drawn), pixel for pixel: each corner's place dropped to whole pixels,
+// its texture coordinates to whole texels (the largest of a triangle's one less), every
+// pixel whose centre lies inside by the top-left rule given the texel its place points
+// at (nearest, never filtered), tinted and blended as TintedCopy does it. `vertices` holds
+// x, y, u, v for each corner (u, v from 0 to 1), `indices` three corners per triangle,
+// drawn in turn; only pixels inside `clip` (x, y, w, h, inside the output) are written.
+void TexturedTriangles(const TexturePixels& texture, std::uint8_t* onto, int ontoPitch, const int* clip,
+                       const float* vertices, const int* indices, int indexCount, const unsigned char* mod,
+                       bool ontoAlpha);
+
 // Writes one 32-bit value over w x h pixels.
 void FillPixels(std::uint8_t* onto, int ontoPitch, int w, int h, std::uint32_t pixel);
 

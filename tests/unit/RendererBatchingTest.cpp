@@ -73,6 +73,7 @@ engine::Renderer::Settings Plain() {
     s.atlasSide = 0;
     s.cutHiddenFills = false;
     s.splitPictures = false;
+    s.turnedCopies = false;  // SDL's own triangles
     s.ringsInPieces = false;
     s.fillsInPieces = false;
     return s;
@@ -290,7 +291,7 @@ TEST(RendererBatchingTest, PicturesDrawnAsTheirVisiblePartsLookExactlyTheSame) {
         engine::Scene scene;
         Make(scene, c.build);
         engine::Renderer::Settings split = Plain();
-        split.splitPictures = true;
+        split.splitPictures = split.turnedCopies = true;
         // Into pixels with alpha (a screenshot's) and without (a window's).
         Output plain(Plain()), pieces(split), both(Batched());
         Output windowPlain(Plain(), SDL_PIXELFORMAT_RGB888), windowPieces(split, SDL_PIXELFORMAT_RGB888);

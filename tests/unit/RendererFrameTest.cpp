@@ -85,6 +85,7 @@ protected:
         {
             engine::Renderer::Settings settings;
             settings.splitPictures = false;
+            settings.turnedCopies = false;
             settings.ringsInPieces = false;
             settings.fillsInPieces = false;
             engine::Renderer plain(sdl, "", settings);
