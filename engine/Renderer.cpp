@@ -1284,13 +1284,13 @@ SDL_Texture* Renderer::Cached(const std::string& key, int* w, int* h) {
     return e->texture;
 }
 
-SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* w, int* h) {
+SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* w, int* h, bool text) {
     if (!surface) return nullptr;
     SDL_Texture* tex = MakeTexture(surface);
     int sw = surface->w, sh = surface->h;
     OpaqueBands bands;
-    const bool opaque = tex && IsOpaque(surface, &bands);
-    Regions regions = tex ? FindRegions(surface, opaque) : Regions{};
+    const bool opaque = tex && !text && IsOpaque(surface, &bands);
+    Regions regions = !tex ? Regions{} : text ? TextRegions(surface) : FindRegions(surface, opaque);
     SDL_FreeSurface(surface);
     if (!tex) {
         Log::Error(std::string("Texture could not be made: ") + SDL_GetError());
@@ -1363,6 +1363,36 @@ Renderer::Regions Renderer::FindRegions(SDL_Surface* s, bool opaque) {
             return at(x, y) == colour && (x < a.x || x >= a.x + a.w || y < a.y || y >= a.y + a.h);
         });
     SDL_GetRGB(colour, s->format, &r.solidColor[0], &r.solidColor[1], &r.solidColor[2]);
+    return r;
+}
+
+Renderer::Regions Renderer::TextRegions(SDL_Surface* s) const {
+    // A text whose value keeps changing (a total counting up) is made again for each
+    // value and drawn a frame or two: its letters are not worth a search for the largest
+    // clear rectangle, nor for opaque ones (strokes hide little under them).
+    constexpr long kMinPart = 256;
+    Regions r;
+    if (!_settings.splitPictures || s->format->BytesPerPixel != 4 || !s->format->Amask || SDL_MUSTLOCK(s)) return r;
+    const Uint32 amask = s->format->Amask;
+    // The box around every pixel that is not fully transparent.
+    int x0 = s->w, x1 = 0, y0 = s->h, y1 = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        int first = 0;
+        while (first < s->w && (row[first] & amask) == 0) ++first;
+        if (first == s->w) continue;
+        int last = s->w - 1;
+        while ((row[last] & amask) == 0) --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y), y1 = y + 1;
+    }
+    if (y1 <= y0) {
+        r.clear = {0, 0, s->w, s->h};
+        return r;
+    }
+    for (const PixelRect band : {PixelRect{0, 0, s->w, y0}, PixelRect{0, y1, s->w, s->h - y1},
+                                 PixelRect{0, 0, x0, s->h}, PixelRect{x1, 0, s->w - x1, s->h}})
+        if (Area(band) >= kMinPart && Area(band) > Area(r.clear)) r.clear = band;
     return r;
 }
 
@@ -1923,7 +1953,7 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     SDL_Texture* tex = Cached(key, &tw, &th);
     if (!tex) {
         auto layout = ArrangeText(*_text, text, r, s, _settings.minTextShrink);
-        tex = Store(key, _text->Render(layout, lineAlign, opaque, text.outlineColor), &tw, &th);
+        tex = Store(key, _text->Render(layout, lineAlign, opaque, text.outlineColor), &tw, &th, true);
         if (!tex) return;
     }
     const Rect block = PlaceBlock(r, tw / s, th / s, text.alignment);
@@ -2005,7 +2035,7 @@ void Renderer::DrawBentText(const Node& /*node*/, const Text& text, const Affine
             style.outline = bent.outline;
             SDL_Surface* surf = _text->RenderRun(g.ch, style, opaque, text.outlineColor);
             if (!surf) continue;  // blanks take room but draw nothing
-            tex = Store(gkey, surf, nullptr, nullptr);
+            tex = Store(gkey, surf, nullptr, nullptr, true);
             if (!tex) continue;
         }
         std::vector<Vec2> pts(4);

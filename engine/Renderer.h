@@ -176,6 +176,8 @@ private:
     };
     // `opaque`: every pixel is (IsOpaque found it so).
     Regions FindRegions(SDL_Surface* surface, bool opaque);
+    // A text's: only where it is clear, the widest band beside its ink, found in one pass.
+    Regions TextRegions(SDL_Surface* surface) const;
     void KeepRegions(std::uint64_t textureId, SDL_Texture* texture, Regions regions);
     SDL_Texture* MakeTexture(SDL_Surface* surface);
     // The output's own pixels when a software renderer draws straight into them, else null.
@@ -263,7 +265,8 @@ private:
     // Waits for the pictures rasterized on other threads and puts them in their textures.
     void FinishPictures();
     SDL_Texture* Cached(const std::string& key, int* w, int* h);
-    SDL_Texture* Store(const std::string& key, SDL_Surface* surface, int* w, int* h);
+    // A text's texture (`text`) is looked at only for where it is clear.
+    SDL_Texture* Store(const std::string& key, SDL_Surface* surface, int* w, int* h, bool text = false);
     // Makes the picture from the text `svg` gives, on a cache miss only.
     SDL_Texture* SvgTexture(const std::string& key, const std::function<std::string()>& svg, int w, int h);
 

@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* kRegularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Open font objects kept between texts (one per face, size and outline).
-constexpr std::size_t kMaxOpenFonts = 16;
 
 // Maps a font file read-only: only the pages of the tables and glyphs the texts use are
 // ever read into memory, and the system may drop them again.
@@ -40,7 +38,14 @@ void Unmap(TextRasterizer::FontFile& file) {
     file = {};
 }
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+// Rounds half away from zero, as std::lround does, without the library call: the part
+// after the point of a float this small is exact.
+Uint8 ToByte(float v) {
+    const float x = std::clamp(v, 0.f, 1.f) * 255.f;
+    if (!(x >= 0.f)) return 0;  // not a number
+    const int whole = static_cast<int>(x);
+    return static_cast<Uint8>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
+}
 
 SDL_Surface* ToArgb(SDL_Surface* s) {
     if (!s) return nullptr;
@@ -48,30 +53,6 @@ SDL_Surface* ToArgb(SDL_Surface* s) {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     return c;
-}
-
-// Source over destination with straight (not premultiplied) alpha on both sides.
-void CompositeOver(SDL_Surface* dst, const SDL_Surface* src, int dx, int dy) {
-    for (int y = 0; y < src->h; ++y) {
-        int ty = dy + y;
-        if (ty < 0 || ty >= dst->h) continue;
-        const auto* s = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(src->pixels) + static_cast<std::size_t>(y) * src->pitch);
-        auto* d = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(dst->pixels) + static_cast<std::size_t>(ty) * dst->pitch);
-        for (int x = 0; x < src->w; ++x) {
-            int tx = dx + x;
-            if (tx < 0 || tx >= dst->w) continue;
-            Uint32 sp = s[x], dp = d[tx];
-            float sa = (sp >> 24) / 255.f;
-            if (sa <= 0) continue;
-            float da = (dp >> 24) / 255.f;
-            float oa = sa + da * (1 - sa);
-            auto channel = [&](int shift) {
-                float sc = ((sp >> shift) & 0xff) / 255.f, dc = ((dp >> shift) & 0xff) / 255.f;
-                return static_cast<Uint32>(ToByte((sc * sa + dc * da * (1 - sa)) / oa));
-            };
-            d[tx] = (static_cast<Uint32>(ToByte(oa)) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
-        }
-    }
 }
 
 std::vector<std::string> SplitOn(const std::string& text, char sep) {
@@ -94,6 +75,44 @@ int Width(TTF_Font* font, const std::string& s) {
 }
 
 }  // namespace
+
+// Where the source is opaque or the destination clear the result is the source pixel
+// itself (the arithmetic below gives exactly that too): most pixels of a text are one or
+// the other. The others (the letters' soft edges over their outline) repeat the same few
+// pairs of pixels, one colour over the other at different opacities: results are remembered.
+void TextRasterizer::CompositeOver(SDL_Surface* dst, const SDL_Surface* src, int dx, int dy) {
+    struct Blend {
+        Uint32 src = 0, dst = 0, out = 0;  // src 0: empty (a clear source never blends)
+    };
+    Blend seen[256];
+    const int xFrom = std::max(0, -dx), xTo = std::min(src->w, dst->w - dx);
+    for (int y = std::max(0, -dy); y < std::min(src->h, dst->h - dy); ++y) {
+        const int ty = dy + y;
+        const auto* s = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(src->pixels) + static_cast<std::size_t>(y) * src->pitch);
+        auto* d = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(dst->pixels) + static_cast<std::size_t>(ty) * dst->pitch);
+        for (int x = xFrom; x < xTo; ++x) {
+            const int tx = dx + x;
+            const Uint32 sp = s[x], dp = d[tx];
+            if ((sp >> 24) == 0) continue;
+            if ((sp >> 24) == 0xff || (dp >> 24) == 0) {
+                d[tx] = sp;
+                continue;
+            }
+            Blend& b = seen[((sp >> 24) + 7 * (dp >> 24)) & 0xff];
+            if (b.src != sp || b.dst != dp) {
+                float sa = (sp >> 24) / 255.f;
+                float da = (dp >> 24) / 255.f;
+                float oa = sa + da * (1 - sa);
+                auto channel = [&](int shift) {
+                    float sc = ((sp >> shift) & 0xff) / 255.f, dc = ((dp >> shift) & 0xff) / 255.f;
+                    return static_cast<Uint32>(ToByte((sc * sa + dc * da * (1 - sa)) / oa));
+                };
+                b = {sp, dp, (static_cast<Uint32>(ToByte(oa)) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0)};
+            }
+            d[tx] = b.out;
+        }
+    }
+}
 
 std::vector<std::string> TextRasterizer::SplitCharacters(const std::string& text) {
     std::vector<std::string> out;
@@ -119,7 +138,7 @@ TextRasterizer::TextRasterizer() : _regular(MapFile(kRegularFontPath)) {
 }
 
 TextRasterizer::~TextRasterizer() {
-    for (auto& [key, font] : _fonts) TTF_CloseFont(font);
+    for (auto& [key, open] : _fonts) TTF_CloseFont(open.font);
     TTF_Quit();
     Unmap(_regular);
     Unmap(_bold);
@@ -128,13 +147,25 @@ TextRasterizer::~TextRasterizer() {
 TTF_Font* TextRasterizer::Font(bool bold, int pixelSize, int outline) {
     auto key = std::make_tuple(bold, pixelSize, outline);
     auto it = _fonts.find(key);
-    if (it != _fonts.end()) return it->second;
+    if (it != _fonts.end()) {
+        it->second.lastUse = ++_uses;
+        return it->second.font;
+    }
+    if (_fonts.size() >= kMaxOpenFonts) {
+        // The font used just before this one (a text's fill, when its outline is asked
+        // for) is the most recent and stays.
+        auto oldest = std::min_element(_fonts.begin(), _fonts.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        TTF_CloseFont(oldest->second.font);
+        _fonts.erase(oldest);
+    }
     const auto& data = bold ? _bold : _regular;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data, static_cast<int>(data.size));
     TTF_Font* font = TTF_OpenFontRW(rw, 1, pixelSize);
     if (!font) throw std::runtime_error(std::string("font could not be opened: ") + TTF_GetError());
     if (outline > 0) TTF_SetFontOutline(font, outline);
-    _fonts[key] = font;
+    _fonts[key] = {font, ++_uses};
+    ++_fontsOpened;
     return font;
 }
 
@@ -200,10 +231,6 @@ bool TextRasterizer::Fits(const std::string& text, Style style, bool wrap, int m
 TextRasterizer::Layout TextRasterizer::Arrange(const std::string& text, Style style, bool wrap, bool shrink,
                                                int maxWidth, int maxHeight, int minPixelSize) {
     if (style.pixelSize < 1) throw std::invalid_argument("text size must be at least one pixel");
-    if (_fonts.size() > kMaxOpenFonts) {
-        for (auto& [key, font] : _fonts) TTF_CloseFont(font);
-        _fonts.clear();
-    }
     Layout layout;
     if (Fits(text, style, wrap, maxWidth, maxHeight, shrink, &layout) || !shrink) return layout;
     const int full = style.pixelSize;

@@ -2,6 +2,7 @@
 // word wrap to a width, shrinking to fit a box, line alignment and an outline.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -58,6 +59,15 @@ public:
     // Pen advance of a run in pixels (kerning inside the run included).
     int Advance(const std::string& run, Style style);
 
+    // How many times a font object was opened (each open reads the font's tables and
+    // starts with no rasterized glyphs); at most kMaxOpenFonts are open at once.
+    std::size_t FontsOpened() const { return _fontsOpened; }
+    static constexpr std::size_t kMaxOpenFonts = 16;
+
+    // Source over destination, both ARGB8888 with straight (not premultiplied) alpha;
+    // `src` placed at (dx, dy) of `dst` and cut to it.
+    static void CompositeOver(SDL_Surface* dst, const SDL_Surface* src, int dx, int dy);
+
     // Splits UTF-8 text into its characters (each one a string of 1 to 4 bytes).
     static std::vector<std::string> SplitCharacters(const std::string& text);
 
@@ -73,9 +83,17 @@ private:
     bool Fits(const std::string& text, Style style, bool wrap, int maxWidth, int maxHeight, bool wholeWords,
               Layout* out);
 
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUse = 0;
+    };
     FontFile _regular;
     FontFile _bold;
-    std::map<std::tuple<bool, int, int>, TTF_Font*> _fonts;
+    // Each open font keeps the glyphs it has rasterized: the least recently used one is
+    // closed to make room, never all at once.
+    std::map<std::tuple<bool, int, int>, OpenFont> _fonts;
+    std::uint64_t _uses = 0;
+    std::size_t _fontsOpened = 0;
 };
 
 }  // namespace engine
