@@ -449,13 +449,7 @@ Renderer::Box Renderer::BoxOf(const DrawList& list, const Command& c) {
 }
 
 bool Renderer::DrawFrame(const Scene& scene, Color background) {
-    CollectFrame(scene);
-    return DrawCollected(background);
-}
-
-void Renderer::CollectFrame(const Scene& scene) { Collect(scene); }
-
-bool Renderer::DrawCollected(Color background) {
+    Collect(scene);
     const std::size_t n = _list.commands.size();
     if (!_invalid && SameCommands(_list, n, _shown, _shown.commands.size())) {
         std::swap(_list, _shown);

@@ -109,10 +109,6 @@ public:
     // opaque full-screen picture covers is left out, and an unchanged background under a
     // translucent full-screen shade is kept as one picture instead of being drawn again.
     bool DrawFrame(const Scene& scene, Color background);
-    // DrawFrame in two steps: the frame's commands are gathered first, without drawing
-    // anything (the output may still be showing or finishing the frame before), then drawn.
-    void CollectFrame(const Scene& scene);
-    bool DrawCollected(Color background);
     // The next DrawFrame draws even when nothing changed (the window was exposed).
     void Invalidate() { _invalid = true; }
     // The output keeps its pixels from one frame to the next (a window's own pixels drawn

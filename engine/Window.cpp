@@ -248,14 +248,15 @@ void Window::Present(const Scene& scene) {
     SDL_GetRendererOutputSize(_sdl, &w, &h);
     if (w != _outW || h != _outH) UpdateViewport();
     if (!_software) {
-        // The frame before was being drawn by the driver while this one was gathered:
-        // it is shown now, and this one handed to the driver in turn.
-        _renderer->CollectFrame(scene);
+        // The frame before was being drawn by the driver while this one was made. What
+        // this one draws into the window waits in SDL's queue while the frame before is
+        // shown (only the pictures the renderer keeps in textures of its own may be sent
+        // before); then it is handed to the driver in turn.
+        const bool drawn = _renderer->DrawFrame(scene, _options.barColor);
         FinishFrame();
-        if (_renderer->DrawCollected(_options.barColor)) {
+        if (drawn) {
             SDL_RenderFlush(_sdl);
-            if (_glFlush && (SDL_GL_GetCurrentContext() == _glContext || SDL_GL_MakeCurrent(_window, _glContext) == 0))
-                _glFlush();
+            if (MakeCurrent() && _glFlush) _glFlush();
             _pending = true;
             ++_presents;
         }
@@ -276,10 +277,16 @@ void Window::Present(const Scene& scene) {
     }
 }
 
+bool Window::MakeCurrent() {
+    return _glContext && (SDL_GL_GetCurrentContext() == _glContext || SDL_GL_MakeCurrent(_window, _glContext) == 0);
+}
+
 void Window::FinishFrame() {
     if (!_pending) return;
     _pending = false;
-    SDL_RenderPresent(_sdl);
+    // Swapped by hand, not with SDL_RenderPresent: that would first send the next
+    // frame's commands waiting in SDL's queue into the frame being shown.
+    if (MakeCurrent()) SDL_GL_SwapWindow(_window);
 }
 
 }  // namespace engine

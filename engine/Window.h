@@ -53,8 +53,8 @@ public:
     // Clears to the bar colour, draws the scene into its viewport and shows the frame;
     // a frame identical to the one on screen is neither drawn nor presented. Drawing with
     // GL, the frame is handed to the driver and shown by the next Present (or
-    // FinishFrame), once the next frame's commands are gathered: the driver draws one
-    // frame while the game makes the next.
+    // FinishFrame), once the next frame is made: the driver draws one frame while the
+    // game makes the next.
     void Present(const Scene& scene);
     // Shows at once the frame the last Present handed to the driver, if it is not shown yet.
     void FinishFrame();
@@ -75,6 +75,8 @@ public:
 
 private:
     void UpdateViewport();
+    // Makes the renderer's GL context current (another window's may be); false without one.
+    bool MakeCurrent();
     void Handle(const SDL_Event& e, Input& input, bool& running);
     Vec2 WindowToPixels(float x, float y) const;
 
