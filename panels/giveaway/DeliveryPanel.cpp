@@ -4,6 +4,7 @@
 
 #include "core/AudioManagerExtensions.h"
 #include "core/GameConfiguration.h"
+#include "core/GameManager.h"
 #include "core/ui/Palette.h"
 #include "core/ui/UIManager.h"
 #include "engine/Context.h"
@@ -123,6 +124,7 @@ void DeliveryPanel::Awake() {
 void DeliveryPanel::BeforeShowAnimation(const PanelArgs& args) {
     UIBasePanel::BeforeShowAnimation(args);
     const GiveawayPrizeArgs prize = GiveawayPrizeArgs::From(args);
+    _prize = prize.ID;
     const BalanceConfig row = GameConfiguration::Instance->GetBalanceItem(prize.ID);
     if (Title) Title->SetVariable("puzzle_name", engine::Ctx().localization->Get(row.Title));
     // The service buttons answer once, however often the form opens.
@@ -145,7 +147,11 @@ void DeliveryPanel::Validate() {
             UIManager::Instance->ShowTip(engine::Ctx().localization->Get(TipFieldsKey), TipDuration);
             return;
         }
-    UIManager::Instance->ShowTip(engine::Ctx().localization->Get(TipPuzzlesKey), TipDuration);
+    // The refusal tells the truth: a player holding every piece is not told pieces are missing.
+    const GameManager* game = GameManager::Instance;
+    const bool complete = game && GameConfiguration::Instance &&
+                          game->GetRewardValue(_prize) >= GameConfiguration::Instance->GetBalanceItem(_prize).Target;
+    UIManager::Instance->ShowTip(engine::Ctx().localization->Get(complete ? TipNotSentKey : TipPuzzlesKey), TipDuration);
 }
 
 void DeliveryPanel::AfterCloseAnimation(const PanelArgs& args) {

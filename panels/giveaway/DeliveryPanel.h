@@ -12,6 +12,8 @@ class DeliveryPanel : public UIBasePanel {
 public:
     static constexpr const char* TipFieldsKey = "Delivery.tip_fields";  // "Please complete all required fields!"
     static constexpr const char* TipPuzzlesKey = "Delivery.tip_puzzles";  // "Not enough puzzles!"
+    // For a prize whose pieces are all collected: the form still sends nothing.
+    static constexpr const char* TipNotSentKey = "Delivery.tip_not_sent";
     static constexpr float TipDuration = 1;
 
     std::vector<engine::Button*> Services;  // each button's first child is its selection mark
@@ -33,6 +35,7 @@ public:
 
 private:
     bool _servicesWired = false;
+    RewardID _prize = RewardID::Empty;
 };
 
 }  // namespace bingo

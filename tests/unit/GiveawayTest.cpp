@@ -425,6 +425,33 @@ TEST_F(GiveawayTest, GiftRowsShowPiecesAgainstTheTargetAndRedeemByProgress) {
     }
 }
 
+// Filled in for a prize whose pieces are all there, the form still sends nothing, and says
+// so instead of claiming that pieces are missing.
+TEST_F(GiveawayTest, TheDeliveryFormTellsAFullSetThatNothingIsSent) {
+    OnHub();
+    struct Case {
+        int pieces;
+        const char* tip;
+    };
+    for (const Case& c : {Case{99, "Not enough puzzles!"}, Case{100, "Prizes are not sent out."},
+                          Case{120, "Prizes are not sent out."}}) {
+        SCOPED_TRACE(c.pieces);
+        SetPieces(RewardID::TV, c.pieces);
+        ui->ShowPanel(UIPanelID::Delivery, {RewardID::TV});
+        Seconds(0.5);
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(Tap("Delivery/Field" + std::to_string(i)));
+            input.TextInput("1");
+        }
+        ASSERT_TRUE(Tap("Delivery/OkButton"));
+        EXPECT_EQ(TipText(), c.tip);
+        EXPECT_TRUE(ui->IsPanelShowing(UIPanelID::Delivery));
+        EXPECT_EQ(game->GetRewardValue(RewardID::TV), c.pieces) << "no piece is spent";
+        ClosePanel(UIPanelID::Delivery);
+        Seconds(2);
+    }
+}
+
 TEST_F(GiveawayTest, TheDeliveryFormRefusesAndKeepsNothingTyped) {
     OnHub();
     engine::LogCapture log;
