@@ -182,6 +182,11 @@ void TexturedTriangle(const TexturePixels& t, uint8_t* onto, int ontoPitch, cons
     const std::int64_t stepX = step[0] * sx0 + step[1] * sx1, stepY = step[0] * sy0 + step[1] * sy1;
     const std::int64_t wholeX = FloorDiv(stepX, area), partX = stepX - wholeX * area;
     const std::int64_t wholeY = FloorDiv(stepY, area), partY = stepY - wholeY * area;
+    // The same for four pixels at once.
+    struct {
+        std::int64_t wholeX, partX, wholeY, partY;
+    } four{FloorDiv(4 * stepX, area), 0, FloorDiv(4 * stepY, area), 0};
+    four.partX = 4 * stepX - four.wholeX * area, four.partY = 4 * stepY - four.wholeY * area;
     constexpr int kChunk = 256;
     uint32_t texels[kChunk];
     for (std::int64_t y = y0; y < y1; ++y) {
@@ -211,15 +216,48 @@ void TexturedTriangle(const TexturePixels& t, uint8_t* onto, int ontoPitch, cons
         const std::ptrdiff_t stepAt = static_cast<std::ptrdiff_t>(wholeY) * row + static_cast<std::ptrdiff_t>(wholeX);
         const auto* from = reinterpret_cast<const uint32_t*>(t.pixels);
         auto* out = reinterpret_cast<uint32_t*>(onto + y * ontoPitch) + first;
+        // Without branches: the carries come as often as not.
+        auto next = [&] {
+            rx += stepRx, ry += stepRy;
+            const std::int32_t carryX = rx >= whole, carryY = ry >= whole;
+            rx -= whole & -carryX, ry -= whole & -carryY;
+            at += stepAt + carryX + (row & -static_cast<std::ptrdiff_t>(carryY));
+        };
         for (std::int64_t n = last - first + 1; n > 0;) {
             const int count = static_cast<int>(std::min<std::int64_t>(n, kChunk));
-            for (int j = 0; j < count; ++j) {
+            int j = 0;
+#if defined(__SSE2__)
+            // Four pixels side by side, each stepping four at a time: four carries found
+            // at once instead of one after another. Offsets fit 32 bits in any picture.
+            if (count >= 8 && static_cast<std::int64_t>(t.h) * row < (std::int64_t{1} << 31)) {
+                alignas(16) std::int32_t lanes[3][4];
+                for (int k = 0; k < 4; ++k, next())
+                    lanes[0][k] = rx, lanes[1][k] = ry, lanes[2][k] = static_cast<std::int32_t>(at);
+                __m128i vrx = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[0]));
+                __m128i vry = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[1]));
+                __m128i vat = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[2]));
+                const __m128i partX4 = _mm_set1_epi32(static_cast<int>(four.partX)),
+                              partY4 = _mm_set1_epi32(static_cast<int>(four.partY));
+                const __m128i stepAt4 = _mm_set1_epi32(static_cast<int>(four.wholeY * row + four.wholeX));
+                const __m128i below = _mm_set1_epi32(whole - 1), wholeV = _mm_set1_epi32(whole),
+                              rowV = _mm_set1_epi32(static_cast<int>(row));
+                for (; j + 4 <= count; j += 4) {
+                    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), vat);
+                    texels[j] = from[lanes[2][0]], texels[j + 1] = from[lanes[2][1]];
+                    texels[j + 2] = from[lanes[2][2]], texels[j + 3] = from[lanes[2][3]];
+                    vrx = _mm_add_epi32(vrx, partX4), vry = _mm_add_epi32(vry, partY4);
+                    const __m128i carryX = _mm_cmpgt_epi32(vrx, below), carryY = _mm_cmpgt_epi32(vry, below);
+                    vrx = _mm_sub_epi32(vrx, _mm_and_si128(carryX, wholeV));
+                    vry = _mm_sub_epi32(vry, _mm_and_si128(carryY, wholeV));
+                    vat = _mm_add_epi32(_mm_sub_epi32(_mm_add_epi32(vat, stepAt4), carryX), _mm_and_si128(carryY, rowV));
+                }
+                // The first lane is at the next pixel.
+                rx = _mm_cvtsi128_si32(vrx), ry = _mm_cvtsi128_si32(vry), at = _mm_cvtsi128_si32(vat);
+            }
+#endif
+            for (; j < count; ++j) {
                 texels[j] = from[at];
-                // Without branches: the carries come as often as not.
-                rx += stepRx, ry += stepRy;
-                const std::int32_t carryX = rx >= whole, carryY = ry >= whole;
-                rx -= whole & -carryX, ry -= whole & -carryY;
-                at += stepAt + carryX + (row & -static_cast<std::ptrdiff_t>(carryY));
+                next();
             }
             TintedRow(texels, out, count, mod, ontoAlpha);
             // Without alpha in the output, SDL writes a cleared top byte even where the
