@@ -30,6 +30,8 @@ constexpr float kAxisEpsilon = 1e-4f;
 constexpr float kPi = 3.14159265358979f;
 // Bent texts keep their glyph layouts between frames; the table is emptied past this.
 constexpr std::size_t kMaxBentLayouts = 256;
+// Texts remembered with the key of the texture each was last made into.
+constexpr std::size_t kMaxMadeTexts = 1024;
 // The least pixel memory kept in textures, however small the output.
 constexpr std::size_t kMinTextureBytes = 8u << 20;
 // A rounded box or outline at least this large (in pixels) is drawn in pieces (see EmitRoundedPieces).
@@ -1946,6 +1948,12 @@ void Renderer::DrawText(const Node& node, const Text& text, const Affine& toScre
     int tw = 0, th = 0;
     SDL_Texture* tex = Cached(key, &tw, &th);
     if (!tex) {
+        // The texture this text was last made into is likely seen no more (its value
+        // moved on): it goes first when room is needed.
+        if (_madeTexts.size() > kMaxMadeTexts) _madeTexts.clear();
+        std::string& last = _madeTexts[&text];
+        if (!last.empty()) _cache->Demote(last);
+        last = key;
         auto layout = ArrangeText(*_text, text, r, s, _settings.minTextShrink);
         tex = Store(key, _text->Render(layout, lineAlign, opaque, text.outlineColor), &tw, &th, true);
         if (!tex) return;

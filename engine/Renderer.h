@@ -354,6 +354,7 @@ private:
     std::uint64_t _frame = 0;  // frames collected
     std::unordered_map<const void*, Motion> _motion;  // sizes of what is drawn under a scale
     std::unordered_map<std::string, BentText> _bentTexts;
+    std::unordered_map<const Text*, std::string> _madeTexts;  // the key each text was last made under
     std::unordered_map<std::string, RingEdge> _ringEdges;  // by the side's key
     KeyText _key;
 };

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include <iterator>
 #include <stdexcept>
 
 namespace engine {
@@ -36,7 +37,15 @@ const TextureCache::Entry* TextureCache::Find(const std::string& key) {
     if (it == _index.end()) return nullptr;
     _order.splice(_order.begin(), _order, it->second);
     it->second->entry.frame = _frame;
+    it->second->demoted = false;
     return &it->second->entry;
+}
+
+void TextureCache::Demote(const std::string& key) {
+    auto it = _index.find(key);
+    if (it == _index.end()) return;
+    _order.splice(_order.end(), _order, it->second);
+    it->second->demoted = true;
 }
 
 const TextureCache::Entry* TextureCache::Insert(const std::string& key, SDL_Texture* texture, int width, int height,
@@ -59,15 +68,23 @@ const TextureCache::Entry* TextureCache::Insert(const std::string& key, SDL_Text
 }
 
 void TextureCache::Evict() {
-    // The newest entry always stays, even when it alone is over the byte budget.
+    // From the back; the newest entry always stays, even when it alone is over the byte budget.
+    auto next = _order.end();
     while (_order.size() > 1 && (_order.size() > _maxCount || _bytes > _maxBytes)) {
-        Item& last = _order.back();
-        if (last.entry.frame + 1 >= _frame) break;  // everything left was drawn this frame or the last
-        _bytes -= TextureBytes(last.entry.width, last.entry.height);
-        _byTexture.erase(last.entry.texture);
-        SDL_DestroyTexture(last.entry.texture);
-        _index.erase(last.key);
-        _order.pop_back();
+        const auto last = std::prev(next);
+        if (last == _order.begin()) break;
+        if (last->entry.frame + 1 >= _frame) {
+            // Drawn this frame or the last: a demoted one is passed by; past the first that
+            // is not, everything was drawn this frame or the last.
+            if (!last->demoted) break;
+            next = last;
+            continue;
+        }
+        _bytes -= TextureBytes(last->entry.width, last->entry.height);
+        _byTexture.erase(last->entry.texture);
+        SDL_DestroyTexture(last->entry.texture);
+        _index.erase(last->key);
+        _order.erase(last);
     }
 }
 

@@ -52,6 +52,10 @@ public:
     // and a screen whose pictures pass the limits would otherwise make them all again
     // every frame in which anything new is made.
     void BeginFrame() { ++_frame; }
+    // Makes the texture under key the first to go when room is needed (a text's value it
+    // no longer shows: a total counting up leaves one behind each frame), so that it
+    // does not push out pictures that will be shown again. Found again, it is kept as any.
+    void Demote(const std::string& key);
     // The entry holding `texture`, or null when the cache does not own it.
     const Entry* Owner(SDL_Texture* texture) const;
     // Where the texture's pixels turned out opaque (they were filled after it was stored).
@@ -64,6 +68,7 @@ private:
     struct Item {
         std::string key;
         Entry entry;
+        bool demoted = false;  // at the back of _order, after every entry not demoted
     };
     void Evict();
 
@@ -72,7 +77,7 @@ private:
     std::size_t _bytes = 0;
     std::uint64_t _frame = 1;
     std::uint64_t _nextId = 1;
-    std::list<Item> _order;  // most recently used first
+    std::list<Item> _order;  // most recently used first, then the demoted (last demoted last)
     std::unordered_map<std::string, std::list<Item>::iterator> _index;
     std::unordered_map<SDL_Texture*, const Entry*> _byTexture;
 };

@@ -1,12 +1,17 @@
 // Text blocks as the rasterizer makes them: the same pixels as its lines composited one
-// by one with the plain blending arithmetic, the fonts it keeps open, and texts drawn the
-// same with and without the renderer leaving out their clear parts.
+// by one with the plain blending arithmetic, the fonts it keeps open, texts drawn the
+// same with and without the renderer leaving out their clear parts, and a changing text's
+// old values leaving the texture cache first.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,7 +174,8 @@ struct Offscreen {
     SurfacePtr surface = Own(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888));
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface.get());
     std::unique_ptr<Renderer> renderer;
-    explicit Offscreen(Renderer::Settings settings) : renderer(std::make_unique<Renderer>(sdl, "", settings)) {}
+    explicit Offscreen(Renderer::Settings settings, const std::string& assets = "")
+        : renderer(std::make_unique<Renderer>(sdl, assets, settings)) {}
     ~Offscreen() {
         renderer.reset();
         SDL_DestroyRenderer(sdl);
@@ -217,6 +223,41 @@ TEST(TextRasterizer, TextsDrawTheSamePixelsWhetherOrNotTheirClearPartsAreLeftOut
     for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(Differences(split.Draw(scene), plain.Draw(scene)), 0) << pass;
     for (Text* t : texts) t->text += "0";
     EXPECT_EQ(Differences(split.Draw(scene), plain.Draw(scene)), 0);
+}
+
+TEST(TextRasterizer, ACountUpDoesNotPushPicturesOutOfSightOutOfTheCache) {
+    const std::filesystem::path assets =
+        std::filesystem::temp_directory_path() / ("bingo_text_cache_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(assets / "art");
+    std::ofstream(assets / "art" / "dot.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><circle cx="5" cy="5" r="4" fill="#f80"/></svg>)";
+    Scene scene;
+    scene.viewport.pixelRect = FitCanvas({1080, 1920}, 540, 960);
+    Node* pictures = scene.Canvas()->AddChild("Pictures");
+    for (int i = 0; i < 10; ++i) {
+        Node* n = pictures->AddChild("Dot");
+        n->rect.sizeDelta = {100.f + 20.f * static_cast<float>(i), 100};
+        n->AddComponent<Image>()->sprite = "art/dot.svg";
+    }
+    auto* total = scene.Canvas()->AddChild("Total")->AddComponent<Text>();
+    total->GetNode()->rect.sizeDelta = {600, 120};
+    total->text = "0";
+    Renderer::Settings settings;
+    settings.maxTextures = 24;
+    settings.maxTextureBytes = 64 << 20;
+    Offscreen out(settings, assets.string());
+    out.Draw(scene);
+    // The pictures go out of sight while the total counts up far past the cache's room.
+    pictures->SetActive(false);
+    for (int v = 1; v <= 60; ++v) {
+        total->text = std::to_string(v * 7);
+        out.Draw(scene);
+        EXPECT_LE(out.renderer->LastFrame().cachedTextures, 24u);
+    }
+    pictures->SetActive(true);
+    out.Draw(scene);
+    EXPECT_EQ(out.renderer->LastFrame().rasterized, 0);
+    std::filesystem::remove_all(assets);
 }
 
 }  // namespace
