@@ -14,10 +14,11 @@ UIBasePanel* GuidePanel::Template(engine::Node* root) {
     engine::Node* window = popup.window;
     const char* icons[] = {"art/ball_blue.svg", "art/check.svg", "art/star.svg", "art/key.svg"};
     const char* keys[] = {"Guide.help_balls", "Guide.help_tap", "Guide.help_bingo", "Guide.help_keys"};
+    // Icons and lines keep a margin inside the window's 800 units.
     for (int i = 0; i < 4; ++i) {
         const float y = 320 - i * 230.f;
-        kit::Picture(window, "Icon" + std::to_string(i), icons[i], {-330, y}, {150, 150});
-        auto* line = kit::Label(window, "Line" + std::to_string(i), keys[i], {90, y}, {620, 200}, 42,
+        kit::Picture(window, "Icon" + std::to_string(i), icons[i], {-305, y}, {130, 130});
+        auto* line = kit::Label(window, "Line" + std::to_string(i), keys[i], {85, y}, {570, 200}, 42,
                                      Palette::TextLight);
         line->alignment = engine::TextAlign::Left;
     }

@@ -46,6 +46,7 @@ using engine::Vec2;
 
 constexpr float kCanvasW = 1080, kCanvasH = 1920;
 constexpr float kEdgeMargin = 12;      // windows and texts keep this far from the canvas edges
+constexpr float kWindowMargin = 8;     // texts keep this far inside their window's edges
 constexpr float kReadableFloor = 26;   // no text shrinks below this size (canvas units)
 constexpr float kLabelGap = 8;         // side-by-side labels keep at least this apart
 constexpr float kLineGap = 4;          // and texts one above the other this
@@ -250,6 +251,17 @@ void CheckAt(engine::Scene& scene, engine::TextRasterizer& rasterizer, float scr
         }
         if (!UnderMask(t.node) && OnCanvasAtAll(t.ink) && !Inside(t.ink, kEdgeMargin))
             out.Add("text at the canvas edge", t.node, "\"" + t.text->text + "\" at " + Box(t.ink));
+    }
+
+    // Texts of a pop-up's window keep inside its frame (scrolled lists are clipped anyway).
+    for (const LaidText& t : texts) {
+        const Node* panelNode = PanelOf(t.node);
+        auto* panel = panelNode ? panelNode->GetComponent<bingo::UIBasePanel>() : nullptr;
+        if (!panel || !panel->WindowRoot || !t.node->IsDescendantOf(panel->WindowRoot) || UnderMask(t.node)) continue;
+        const Rect w = Inset(panel->WindowRoot->WorldRect(), kWindowMargin);
+        if (t.ink.x < w.x - 0.5f || t.ink.y < w.y - 0.5f || t.ink.x + t.ink.w > w.x + w.w + 0.5f ||
+            t.ink.y + t.ink.h > w.y + w.h + 0.5f)
+            out.Add("text leaves its window", t.node, "\"" + t.text->text + "\" at " + Box(t.ink) + " in " + Box(w));
     }
 
     // Windows at the scale they are shown at stay on the canvas.
@@ -706,9 +718,13 @@ TEST(LayoutCheckRules, EachFaultIsFoundAndATidyWindowPasses) {
              }
          }, "buttons overlap"},
         {"paired buttons with unlike captions", [](Node* w) {
-             MakeButton(w, "A", {-215, -300}, {420, 130}, "Условия", 54);
-             MakeButton(w, "B", {215, -300}, {420, 130}, "Конфиденциальность", 54);
+             MakeButton(w, "A", {-195, -300}, {380, 130}, "Условия", 54);
+             MakeButton(w, "B", {195, -300}, {380, 130}, "Конфиденциальность", 54);
          }, "paired captions differ in size"},
+        {"a line running to the window's side", [](Node* w) {
+             Write(At(w, "Line", {90, 0}, {620, 200}), "A new ball is drawn every few seconds.", 42, true)->alignment =
+                 engine::TextAlign::Left;
+         }, "text leaves its window"},
     };
     engine::TextRasterizer rasterizer;
     for (const Case& c : cases) {
