@@ -296,12 +296,16 @@ void CashOutPanel::SelectTab(bool isAmazon) {
         Title->SetKey(isAmazon ? AmazonTitle : CashOutTitle);
         Title->Refresh();
     }
-    if (Balance && GameManager::Instance) {
-        engine::Localization& loc = *engine::Ctx().localization;
-        const GameManager& game = *GameManager::Instance;
-        Balance->text = isAmazon ? loc.Format(kBalanceAmazon, {{"0", std::to_string(game.GetRewardValue(RewardID::Level))}})
-                                 : loc.Format(kBalanceCoins, {{"0", loc.FormatNumber(game.GetRewardValue(RewardID::Gold), 0)}});
-    }
+    ShowBalance();
+}
+
+// The balance line of the open tab; written again after a request takes its coins.
+void CashOutPanel::ShowBalance() {
+    if (!Balance || !GameManager::Instance) return;
+    engine::Localization& loc = *engine::Ctx().localization;
+    const GameManager& game = *GameManager::Instance;
+    Balance->text = _isAmazon ? loc.Format(kBalanceAmazon, {{"0", std::to_string(game.GetRewardValue(RewardID::Level))}})
+                              : loc.Format(kBalanceCoins, {{"0", loc.FormatNumber(game.GetRewardValue(RewardID::Gold), 0)}});
 }
 
 const std::vector<PaymentData>& CashOutPanel::CurrentPayments() const {
@@ -398,6 +402,7 @@ bool CashOutPanel::Redeem(const CashOutData& data) {
     game->AddBalance(RewardID::Gold, -data.TargetCount, true);
     CreateTimer(data.Index);
     UpdateAllCards();
+    ShowBalance();
     return true;
 }
 

@@ -97,6 +97,7 @@ public:
 
 private:
     void SelectTab(bool isAmazon);
+    void ShowBalance();
     void PopulateCards();
     void PopulatePayments();
     void LoadTimers();

@@ -45,11 +45,11 @@ TEST_F(CashOutTest, FiftyThousandCardNeedsEveryCoinThenTakesThemAndRests) {
     EXPECT_EQ(TextOf("CashOut/Card1/TimerText"), kFreshRest);
     EXPECT_FALSE(Interactable("CashOut/Card1"));
     EXPECT_EQ(TextOf("CashOut/Card1/Price"), "0/50,000");
-    // Step two tells what happened here; the balance line keeps the amount it showed.
+    // Step two tells what happened here; the balance line shows the coins left.
     EXPECT_EQ(TextOf("CashOut/StepTwoWindow/Subtitle"),
               "On this device, the coins of the $5 card (Bank card) were taken from your balance, and the card now "
               "rests for 15 days.");
-    EXPECT_EQ(TextOf("CashOut/Balance"), "50,000(Coins)");
+    EXPECT_EQ(TextOf("CashOut/Balance"), "0(Coins)");
     // Nothing typed was kept: the fields are empty and the store holds no name.
     EXPECT_EQ(Node("CashOut/StepOneWindow/AccountNameField")->GetComponent<engine::InputField>()->text, "");
     EXPECT_EQ(prefs->GetString(bingo::CashOutPanel::TIMERS_DATA_KEY, "").find("abc"), std::string::npos);
