@@ -1,8 +1,9 @@
-// A text whose value changes every frame (a total counting up, a countdown) against the
-// same screen with a text of the same length that holds still, drawn alternately in one
-// run: each frame of the changing text makes its texture again, the still one is drawn
-// from the cache. Offscreen with the software renderer at 540x960, as the window draws
-// where there is no GPU.
+// A text whose value changes every frame (a total counting up, a countdown) beside the
+// same text holding still, drawn alternately in one run: each frame of the changing one
+// makes its texture again, the still one is drawn from the cache. Both on a 540x120 strip
+// (a row of a 540x960 window) drawn offscreen with the software renderer, as the window
+// draws where there is no GPU. Then the game's own rewards summary counting up, beside it
+// holding still.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,10 @@
 #include <memory>
 #include <string>
 
+#include "QuickPlayer.h"
+#include "engine/Clock.h"
 #include "engine/Graphics.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 
@@ -100,15 +104,96 @@ void BM_TextCountingUp(benchmark::State& state) {
     for (auto _ : state) {
         counting.text->text = c.value(++step);
         countingUs += counting.Frame();
-        made += counting.renderer->LastFrame().rasterized;
+        made += counting.renderer->LastFrame().textsRasterized;
         stillUs += still.Frame();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["counting_us"] = countingUs / n;
     state.counters["still_us"] = stillUs / n;
     state.counters["ratio_to_still"] = countingUs / stillUs;
-    state.counters["textures_made_per_frame"] = static_cast<double>(made) / n;
+    state.counters["texts_made_per_frame"] = static_cast<double>(made) / n;
 }
 BENCHMARK(BM_TextCountingUp)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The real rewards summary at the end of a four-card game, drawn offscreen at 540x960 in
+// software every frame for its first second (the pop-up growing in, then its rows counting
+// up to what the game earned), beside the same number of frames of it once it holds still.
+void BM_RewardsSummaryCountingUp(benchmark::State& state) {
+    engine::Log::SetPrinting(false);
+    bench::UseBuildData();
+    bench::FreshDataDir dataDir("text");
+    engine::VirtualClock clock;
+    bingo::GameApp::Setup setup = bench::ReplayableSetup(dataDir.String());
+    setup.headless = true;
+    setup.virtualClock = &clock;
+    auto app = std::make_unique<bingo::GameApp>(std::move(setup));
+    app->Start();
+    for (int i = 0; i < 60 * 4; ++i) app->Frame(app->FixedDelta());  // loading
+    bench::SkipFirstRun();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    engine::Scene& scene = app->Scene();
+    scene.viewport.pixelRect = engine::FitCanvas(scene.viewport.canvasSize, 540, 960);
+    bingo::UIManager& ui = *bingo::UIManager::Instance;
+    constexpr int kFrames = 60;
+    double countingUs = 0, stillUs = 0, made = 0, stillMade = 0, textsMade = 0, stillTextsMade = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::StartFourCardGame(*app, 60 * 6);
+        // The game played through quickly, then its end frame by frame.
+        for (int i = 0; i < 5 * 300 && bench::IsPlaying(); ++i) {
+            bench::Tap(*app, {bingo::UIPanelID::RewardsSummary});
+            app->Frame(0.2);
+        }
+        for (int i = 0; i < 60 * 60 && !ui.IsPanelShowing(bingo::UIPanelID::RewardsSummary); ++i) {
+            if (i % 10 == 0) bench::Tap(*app, {bingo::UIPanelID::RewardsSummary});
+            app->Frame(app->FixedDelta());
+        }
+        if (!ui.IsPanelShowing(bingo::UIPanelID::RewardsSummary)) {
+            state.SkipWithError("the game did not reach the rewards summary");
+            break;
+        }
+        // A renderer of its own each time, its caches as warm as the game under the pop-up makes them.
+        auto renderer = std::make_unique<engine::Renderer>(sdl, BINGO_SOURCE_DIR "/assets");
+        renderer->Draw(scene);
+        state.ResumeTiming();
+        auto frames = [&](double* us, double* textures, double* texts) {
+            for (int i = 0; i < kFrames; ++i) {
+                app->Frame(app->FixedDelta());
+                const auto start = std::chrono::steady_clock::now();
+                SDL_RenderClear(sdl);
+                renderer->Draw(scene);
+                SDL_RenderFlush(sdl);
+                *us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+                *textures += renderer->LastFrame().rasterized;
+                *texts += renderer->LastFrame().textsRasterized;
+            }
+        };
+        frames(&countingUs, &made, &textsMade);
+        frames(&stillUs, &stillMade, &stillTextsMade);
+        state.PauseTiming();
+        renderer.reset();
+        for (int i = 0; i < 60 * 60 && !bench::AtHub(); ++i) {
+            if (i % 10 == 0) bench::Tap(*app);
+            app->Frame(app->FixedDelta());
+        }
+        ++rounds;
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(rounds * kFrames);
+    state.counters["counting_us"] = countingUs / n;
+    state.counters["still_us"] = stillUs / n;
+    state.counters["ratio_to_still"] = countingUs / stillUs;
+    state.counters["textures_made_per_frame"] = made / n;
+    state.counters["texts_made_per_frame"] = textsMade / n;
+    state.counters["still_textures_made_per_frame"] = stillMade / n;
+    state.counters["still_texts_made_per_frame"] = stillTextsMade / n;
+    app.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    engine::Log::SetPrinting(true);
+}
+BENCHMARK(BM_RewardsSummaryCountingUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1295,6 +1295,7 @@ SDL_Texture* Renderer::Store(const std::string& key, SDL_Surface* surface, int* 
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++_stats.rasterized;
+    if (text) ++_stats.textsRasterized;
     const TextureCache::Entry* e = _cache->Insert(key, tex, sw, sh, opaque, bands);
     KeepRegions(e->id, e->texture, regions);
     if (w) *w = e->width;

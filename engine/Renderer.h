@@ -81,6 +81,7 @@ public:
         int culled = 0;      // commands left out because something opaque covers them
         int fromLayer = 0;   // commands shown from the kept picture of an unchanged background
         int rasterized = 0;  // textures made this frame (cache misses)
+        int textsRasterized = 0;  // of them texts
         double pixels = 0;   // area of the commands sent, in output pixels (overdraw included)
         double cutPixels = 0;  // area left out: under later opaque rectangles, or fully transparent
         int pieces = 0;        // rectangles sent for the commands (a split command sends several)
