@@ -83,8 +83,9 @@ Measured g_game, g_gameGL, g_summary;
 class WindowGame {
 public:
     // `guideDone`: a returning player past the first-run guide; otherwise a new player on
-    // their first screen.
-    explicit WindowGame(bool vsync, bool virtualTime, bool guideDone = true, bool softwareWithoutGpu = true) {
+    // their first screen, after `framesBefore` frames (the first of them the loading screen).
+    explicit WindowGame(bool vsync, bool virtualTime, bool guideDone = true, bool softwareWithoutGpu = true,
+                        int framesBefore = 60 * 6) {
         bench::UseBuildData();
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
         engine::Window::Options wo;
@@ -95,7 +96,7 @@ public:
         _window = std::make_unique<engine::Window>(wo);
         if (!guideDone) {
             Open(virtualTime);
-            for (int i = 0; i < 60 * 6; ++i) Frame();
+            for (int i = 0; i < framesBefore; ++i) Frame();
             return;
         }
         // A player past the first-run guide: one app run to make the record, then the one measured.
@@ -468,7 +469,7 @@ struct IdleFigures {
     double cpu = 0;
     double presentsPerSecond = 0;
 };
-IdleFigures g_hubIdle, g_stillIdle, g_dailyIdle, g_afterHideIdle;
+IdleFigures g_hubIdle, g_stillIdle, g_dailyIdle, g_afterHideIdle, g_loading;
 
 std::vector<Uint32> WindowPixels(engine::Window& window) {
     SDL_Surface* s = SDL_GetWindowSurface(window.Handle());
@@ -556,6 +557,31 @@ void BM_IdleHubAfterHidePanelCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleHubAfterHidePanelCpu)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The loading screen a new player sees first, for 3 s of the window's own loop from its
+// first frame: the rays behind the logo turn all the while (a picture larger than the
+// screen is wide, drawn turned every frame), the balls bob and the bar fills. Its frames
+// come as fast as the display takes them.
+void BM_LoadingScreenCpu(benchmark::State& state) {
+    if (!HaveDisplay(state)) return;
+    engine::Log::SetPrinting(false);
+    WindowGame game(true, false, false, true, 0);
+    engine::Window& window = game.Window();
+    for (auto _ : state) {
+        bingo::WindowLoop loop(window, game.App());
+        const double cpu0 = CpuSeconds();
+        const auto t0 = Clock::now();
+        while (Seconds(Clock::now() - t0) < 3.0 && loop.Step()) {
+        }
+        const double wall = Seconds(Clock::now() - t0);
+        g_loading.cpu = (CpuSeconds() - cpu0) / wall;
+        g_loading.presentsPerSecond = static_cast<double>(window.Presents()) / wall;
+        state.counters["cpu_percent"] = 100 * g_loading.cpu;
+        state.counters["presents_per_s"] = g_loading.presentsPerSecond;
+    }
+    engine::Log::SetPrinting(true);
+}
+BENCHMARK(BM_LoadingScreenCpu)->Unit(benchmark::kSecond)->Iterations(1);
+
 // The floor: a bare loop clearing and presenting every frame with vsync, for 10 s.
 void BM_FloorIdleBareVsyncLoop(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
@@ -582,6 +608,7 @@ void BM_FloorIdleBareVsyncLoop(benchmark::State& state) {
         state.counters["still_cpu_ratio_to_floor"] = cpu > 0 ? g_stillIdle.cpu / cpu : 0;
         state.counters["daily_cpu_ratio_to_floor"] = cpu > 0 ? g_dailyIdle.cpu / cpu : 0;
         state.counters["after_hide_cpu_ratio_to_floor"] = cpu > 0 ? g_afterHideIdle.cpu / cpu : 0;
+        state.counters["loading_cpu_ratio_to_floor"] = cpu > 0 ? g_loading.cpu / cpu : 0;
     }
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
