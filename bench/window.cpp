@@ -482,6 +482,21 @@ std::vector<Uint32> WindowPixels(engine::Window& window) {
     return pixels;
 }
 
+// Sets the window's pixels against a full redraw of the same frame (`stale_pixels`: those
+// that differ), after keeping them as NAME.png when BINGO_BENCH_SHOTS is set.
+void CountStalePixels(benchmark::State& state, WindowGame& game, const char* name) {
+    engine::Window& window = game.Window();
+    const std::vector<Uint32> kept = WindowPixels(window);
+    if (const char* dir = std::getenv("BINGO_BENCH_SHOTS"))
+        IMG_SavePNG(SDL_GetWindowSurface(window.Handle()), (std::string(dir) + "/" + name + ".png").c_str());
+    window.GetRenderer().Invalidate();
+    game.App().Frame(0);
+    const std::vector<Uint32> full = WindowPixels(window);
+    double stale = kept.size() == full.size() ? 0 : static_cast<double>(full.size());
+    for (std::size_t i = 0; i < kept.size() && i < full.size(); ++i) stale += kept[i] != full[i];
+    state.counters["stale_pixels"] = stale;
+}
+
 // Opens the game in the window (`guideDone`: see WindowGame), lets `setUp` bring up the
 // screen to measure, then measures 10 s of the loop on it into `out`; the shot is NAME.png.
 void MeasureIdle(benchmark::State& state, const char* name, IdleFigures& out, bool guideDone,
@@ -512,15 +527,7 @@ void MeasureIdle(benchmark::State& state, const char* name, IdleFigures& out, bo
         state.counters["screens_sent_per_present"] =
             presents > presents0 ? sent / (540.0 * kWindowHeight) / static_cast<double>(presents - presents0) : 0;
     }
-    const std::vector<Uint32> kept = WindowPixels(window);
-    if (const char* dir = std::getenv("BINGO_BENCH_SHOTS"))
-        IMG_SavePNG(SDL_GetWindowSurface(window.Handle()), (std::string(dir) + "/" + name + ".png").c_str());
-    window.GetRenderer().Invalidate();
-    game.App().Frame(0);
-    const std::vector<Uint32> full = WindowPixels(window);
-    double stale = kept.size() == full.size() ? 0 : static_cast<double>(full.size());
-    for (std::size_t i = 0; i < kept.size() && i < full.size(); ++i) stale += kept[i] != full[i];
-    state.counters["stale_pixels"] = stale;
+    CountStalePixels(state, game, name);
     engine::Log::SetPrinting(true);
 }
 
@@ -560,7 +567,7 @@ BENCHMARK(BM_IdleHubAfterHidePanelCpu)->Unit(benchmark::kSecond)->Iterations(1);
 // The loading screen a new player sees first, for 3 s of the window's own loop from its
 // first frame: the rays behind the logo turn all the while (a picture larger than the
 // screen is wide, drawn turned every frame), the balls bob and the bar fills. Its frames
-// come as fast as the display takes them.
+// come as fast as the display takes them. The shot is loading.png (see MeasureIdle).
 void BM_LoadingScreenCpu(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
     engine::Log::SetPrinting(false);
@@ -578,6 +585,7 @@ void BM_LoadingScreenCpu(benchmark::State& state) {
         state.counters["cpu_percent"] = 100 * g_loading.cpu;
         state.counters["presents_per_s"] = g_loading.presentsPerSecond;
     }
+    CountStalePixels(state, game, "loading");
     engine::Log::SetPrinting(true);
 }
 BENCHMARK(BM_LoadingScreenCpu)->Unit(benchmark::kSecond)->Iterations(1);
