@@ -478,6 +478,14 @@ std::vector<State> RegularStates() {
         {"cash out tasks", [](Game& g) { g.Show(UIPanelID::CashOutTasks, CashOutTasksArgs{false}.ToArgs()); }},
         {"cash out tasks, from coins", [](Game& g) { g.Show(UIPanelID::CashOutTasks, CashOutTasksArgs{true}.ToArgs()); }},
         {"piggy bank", [](Game& g) { g.Show(UIPanelID::PiggyBank, PiggyBankArgs{UIPanelID::Main, 0, false}.ToArgs()); }},
+        {"piggy bank after a game, locked", [](Game& g) {
+             g.Data().PiggyValue = 0;
+             g.Show(UIPanelID::PiggyBank, PiggyBankArgs{UIPanelID::Game, 1250, false}.ToArgs());
+         }},
+        {"piggy bank after a game, unlocked", [](Game& g) {
+             g.Data().PiggyValue = g.Data().PiggyUnlockValue;
+             g.Show(UIPanelID::PiggyBank, PiggyBankArgs{UIPanelID::Game, 1250, false}.ToArgs());
+         }},
         {"piggy bank rules", [](Game& g) { g.Show(UIPanelID::PiggyBankRules); }},
         {"shop", [](Game& g) { g.Show(UIPanelID::Shop); }},
         {"shop, themes", [](Game& g) {
@@ -519,7 +527,10 @@ std::vector<State> RegularStates() {
     }
     // Every tip the game shows, held up long enough to be looked at.
     for (const char* key : {"Main.tip_finish_game", "Main.tip_need_more_tickets", "Other.tip_need_more",
-                            "PiggyBank.tip_locked", "Shop.tip_not_enough", "Shop.tip_tickets_full"}) {
+                            "PiggyBank.tip_locked", "PiggyBank.tip_not_enough", "Shop.tip_not_enough",
+                            "Shop.tip_tickets_full", "Ads.tip_wait", "CashOutTasks.tip", "CashOut.incorrect_input",
+                            "Delivery.tip_fields", "Delivery.tip_puzzles", "Delivery.tip_not_sent",
+                            "Store.tip_not_saved"}) {
         states.push_back({"tip", [key](Game& g) {
                               g.Ui().ShowTip(engine::Ctx().localization->Get(key), 10);
                           }, 1});
