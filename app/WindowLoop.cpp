@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/GameApp.h"
+#include "engine/Audio.h"
 #include "engine/Context.h"
 #include "engine/FrameTime.h"
 #include "engine/Window.h"
@@ -26,7 +27,7 @@ bool WindowLoop::Step() {
     if (_window.InBackground() != _background) {
         _background = _window.InBackground();
         if (_background) _window.FinishFrame();  // the last frame stays on screen
-        SDL_PauseAudio(_background ? 1 : 0);
+        _app.Context().audio->PauseOutput(_background);
     }
     if (_background) {
         SDL_WaitEventTimeout(nullptr, 100);

@@ -111,6 +111,9 @@ public:
     void HoldAll();
     void ReleaseAll();
     bool IsHolding() const;
+    // Stops the whole sound output while the app is in the background, and lets it go on
+    // from where it stopped; what the players themselves paused or held stays as it was.
+    virtual void PauseOutput(bool /*paused*/) {}
 
 protected:
     AudioSystem();

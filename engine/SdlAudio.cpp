@@ -16,6 +16,8 @@ constexpr int kSampleRate = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kInitialMixerChannels = 32;
+// SDL numbers its open sound devices from 1 and keeps at most this many open at once.
+constexpr SDL_AudioDeviceID kMaxDeviceIds = 16;
 // Decoded sounds kept for their next play while they are silent (those playing are kept
 // besides): the effects heard most often. A longer one heard again after a while is
 // decoded again, in about a millisecond.
@@ -40,6 +42,7 @@ struct SdlAudioDevice {
     // The player whose clip plays on the mixer's one stream read from its file (null when
     // none); the others play decoded sounds on channels.
     const SdlSoundPlayer* streaming = nullptr;
+    SDL_AudioDeviceID output = 0;  // the device the mixer plays on (0 when unknown)
 
     int AcquireChannel() {
         if (!freeChannels.empty()) {
@@ -217,6 +220,10 @@ std::unique_ptr<SdlAudioSystem> SdlAudioSystem::Open(std::string& reason) {
         reason = SDL_GetError();
         return nullptr;
     }
+    // The mixer does not tell which device it opened: it is the one open after it that
+    // was not open before.
+    std::vector<bool> wasOpen(kMaxDeviceIds + 1);
+    for (SDL_AudioDeviceID id = 1; id <= kMaxDeviceIds; ++id) wasOpen[id] = SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED;
     if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
         reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -227,10 +234,16 @@ std::unique_ptr<SdlAudioSystem> SdlAudioSystem::Open(std::string& reason) {
     Mix_QuerySpec(&device->frequency, &format, &device->outputChannels);
     device->bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
     device->allocatedChannels = Mix_AllocateChannels(kInitialMixerChannels);
+    for (SDL_AudioDeviceID id = 1; id <= kMaxDeviceIds && !device->output; ++id)
+        if (!wasOpen[id] && SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device->output = id;
     return std::unique_ptr<SdlAudioSystem>(new SdlAudioSystem(std::move(device)));
 }
 
 SdlAudioSystem::SdlAudioSystem(std::shared_ptr<SdlAudioDevice> device) : _device(std::move(device)) {}
+
+void SdlAudioSystem::PauseOutput(bool paused) {
+    if (_device->output) SDL_PauseAudioDevice(_device->output, paused ? 1 : 0);
+}
 
 SdlAudioSystem::~SdlAudioSystem() {
     Mix_HaltChannel(-1);

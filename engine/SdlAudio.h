@@ -20,6 +20,7 @@ public:
     std::shared_ptr<AudioClip> LoadClip(const std::string& path) override;
     std::unique_ptr<SoundPlayer> CreatePlayer() override;
     bool IsHeadless() const override { return false; }
+    void PauseOutput(bool paused) override;
     // Mixer channels allocated so far (grows with the number of players).
     int ChannelCount() const;
     // Bytes of decoded sound held now. Clips are decoded when first played; of those not
