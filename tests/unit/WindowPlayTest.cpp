@@ -13,7 +13,10 @@
 
 #include "app/GameApp.h"
 #include "app/WindowLoop.h"
+#include "core/AdsManager.h"
+#include "core/GameManager.h"
 #include "core/ui/UIManager.h"
+#include "engine/AdNetwork.h"
 #include "engine/Clock.h"
 #include "engine/Context.h"
 #include "engine/FrameTime.h"
@@ -56,7 +59,6 @@ protected:
         wo.height = 640;
         wo.minWidth = wo.minHeight = 0;
         window = std::make_unique<engine::Window>(wo);
-        bingo::GameApp::Setup setup;
         setup.options.cliDataDir = dataDir.string();
         setup.options.seed = 7;
         setup.options.locale = "en";
@@ -129,6 +131,31 @@ protected:
         ASSERT_TRUE(UIManager::Instance->IsPanelShowing(UIPanelID::Game));
     }
 
+    // A player past the first-run guide, in a new app run on the hub.
+    void AsAReturningPlayer() {
+        Seconds(6);
+        bingo::GameData& data = bingo::GameManager::Instance->GameData;
+        data.GuideStep = bingo::GuideStep::Completed;
+        data.IsGuideExtraReward = false;
+        data.IsTermsOuUseAccepted = true;
+        bingo::GameManager::Instance->SaveGameData();
+        app.reset();
+        app = std::make_unique<bingo::GameApp>(setup);
+        app->Start();
+        Seconds(8);
+        while (UIManager::Instance->IsPanelShowing(UIPanelID::RateUs)) {
+            Key(SDLK_ESCAPE);
+            Seconds(1);
+        }
+    }
+    void Key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+
+    bingo::GameApp::Setup setup;
     std::filesystem::path dataDir;
     engine::VirtualClock clock;
     std::unique_ptr<engine::Window> window;
@@ -213,6 +240,59 @@ TEST_F(WindowPlayTest, AfterAResizeTheScreenIsWholeAndTapsLandWhereDrawn) {
     Click("GuideMasked/TouchArea");
     Seconds(1);
     EXPECT_FALSE(UIManager::Instance->IsPanelShowing(UIPanelID::GuideMasked)) << "the tap reached the guided cell";
+}
+
+}  // namespace
+
+namespace {
+
+// A full-screen ad before a game, left for another window and back: the ad and its sound
+// wait for the player, and back (Escape) then closes it and the game starts.
+TEST_F(WindowPlayTest, AnAdLeftInTheBackgroundWaitsForThePlayer) {
+    AsAReturningPlayer();
+    Click("Main/PlayButton");
+    Frames(2);
+    engine::AdNetwork& ads = *app->Context().ads;
+    ASSERT_TRUE(ads.IsShowing());
+    bingo::WindowLoop loop(*window, *app);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(loop.Step());
+    EXPECT_EQ(SoundOutput(), SDL_AUDIO_PAUSED);
+    EXPECT_TRUE(ads.IsShowing());
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(loop.Step());
+    EXPECT_EQ(SoundOutput(), SDL_AUDIO_PLAYING);
+    EXPECT_TRUE(ads.IsShowing()) << "the ad waits for its close";
+    Key(SDLK_ESCAPE);
+    Seconds(3);
+    EXPECT_FALSE(ads.IsShowing());
+    EXPECT_TRUE(UIManager::Instance->IsPanelShowing(UIPanelID::Game));
+}
+
+// A rewarded ad counts only the time it is on screen towards its reward: time in the
+// background does not let it be closed sooner, and the reward comes once.
+TEST_F(WindowPlayTest, ARewardedAdCountsOnlyItsTimeOnScreen) {
+    AsAReturningPlayer();
+    int granted = 0, denied = 0;
+    bingo::AdsManager::Instance->ShowRewarded([&] { ++granted; }, [&] { ++denied; });
+    Frames(2);
+    engine::AdNetwork& ads = *app->Context().ads;
+    ASSERT_TRUE(ads.IsShowing());
+    Seconds(3);
+    bingo::WindowLoop loop(*window, *app);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    for (int i = 0; i < 25; ++i) ASSERT_TRUE(loop.Step());  // 2.5 s away
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(loop.Step());
+    Key(SDLK_ESCAPE);
+    Frames(2);
+    EXPECT_TRUE(ads.IsShowing()) << "not yet watched long enough";
+    Seconds(2.5);
+    Key(SDLK_ESCAPE);
+    Seconds(1);
+    EXPECT_FALSE(ads.IsShowing());
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(denied, 0);
 }
 
 }  // namespace

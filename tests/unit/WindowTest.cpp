@@ -110,6 +110,51 @@ TEST_F(WindowTest, ClicksLandOnTheButtonUnderThePointer) {
     EXPECT_EQ(topRight, 1);
 }
 
+// A finger on a touch screen: SDL sends the touch and, after it, a copy as mouse events;
+// the tap counts once, where the finger was. A second finger while the first is down is
+// not a second pointer.
+TEST_F(WindowTest, AFingerTapCountsOnceWhereItTouched) {
+    int bottomLeft = 0, topRight = 0;
+    Quarter("BottomLeft", {0, 0}, &bottomLeft);
+    Quarter("TopRight", {0.5f, 0.5f}, &topRight);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window->Handle(), &ww, &wh);
+    auto finger = [&](Uint32 type, SDL_FingerID id, SDL_Point p) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = static_cast<float>(p.x) / ww;
+        e.tfinger.y = static_cast<float>(p.y) / wh;
+        SDL_PushEvent(&e);
+    };
+    auto mouseCopy = [&](Uint32 type, SDL_Point p) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = SDL_TOUCH_MOUSEID;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = p.x;
+        e.button.y = p.y;
+        SDL_PushEvent(&e);
+    };
+    const SDL_Point low = WindowPoint(200, 300), high = WindowPoint(900, 1700);
+    finger(SDL_FINGERDOWN, 7, low);
+    mouseCopy(SDL_MOUSEBUTTONDOWN, low);
+    finger(SDL_FINGERUP, 7, low);
+    mouseCopy(SDL_MOUSEBUTTONUP, low);
+    EXPECT_TRUE(window->PumpEvents(*input));
+    EXPECT_EQ(bottomLeft, 1);
+    EXPECT_EQ(topRight, 0);
+
+    finger(SDL_FINGERDOWN, 8, high);
+    finger(SDL_FINGERDOWN, 9, low);  // a second finger lands and lifts meanwhile
+    finger(SDL_FINGERUP, 9, low);
+    finger(SDL_FINGERUP, 8, high);
+    EXPECT_TRUE(window->PumpEvents(*input));
+    EXPECT_EQ(bottomLeft, 1);
+    EXPECT_EQ(topRight, 1);
+}
+
 TEST_F(WindowTest, AClickEndsTheLoopsRestAndIsLeftForTheGame) {
     int taps = 0;
     Quarter("BottomLeft", {0, 0}, &taps);
