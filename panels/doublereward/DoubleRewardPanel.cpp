@@ -185,14 +185,15 @@ engine::Node* DoubleRewardPanel::GetTargetBalance(RewardID id) const {
     }
 }
 
-// The reward is the player's once the choice is made (and a watched video's multiplier
-// known): it is saved at once, so leaving the game while the coins fly loses nothing.
-// The balances show it when the coins land.
-void DoubleRewardPanel::FlyAndGrant(int amount) {
+// The reward is the player's once it is decided (a plain claim, or a watched video's
+// multiplier drawn as the strip starts): it is saved at once, so leaving the game while the
+// strip turns or the coins fly loses nothing. The balances show it when the coins land.
+void DoubleRewardPanel::Credit(int amount) { GameManager::Instance->AddBalance(_reward, amount, false); }
+
+void DoubleRewardPanel::FlyToBalance() {
     if (Icon) Icon->GetNode()->SetActive(false);
     if (ValueText) ValueText->GetNode()->SetActive(false);
     const RewardID id = _reward;
-    GameManager::Instance->AddBalance(id, amount, false);
     auto landed = [this] {
         GameManager::Instance->UpdateBalances();
         Hide();
@@ -207,7 +208,10 @@ void DoubleRewardPanel::FlyAndGrant(int amount) {
                                            true);
 }
 
-void DoubleRewardPanel::Claim() { FlyAndGrant(_count); }
+void DoubleRewardPanel::Claim() {
+    Credit(_count);
+    FlyToBalance();
+}
 
 int DoubleRewardPanel::GetRewardIndex() {
     int total = 0;
@@ -235,6 +239,7 @@ void DoubleRewardPanel::Spin(int count) {
     const engine::Rect start = RewardsImage ? RewardsImage->uvRect : engine::Rect{0, 0, 1, 1};
     const float end = _positionOffset * static_cast<float>(index) + static_cast<float>(RotationsCount);
     const int multiplier = _doubleRewards[index].Count;
+    Credit(SaturatingMultiply(count, multiplier));
     _spinTween = engine::tween::Float(0, end, RotationDuration,
                                       [this, start](float x) {
                                           if (!RewardsImage) return;
@@ -242,7 +247,7 @@ void DoubleRewardPanel::Spin(int count) {
                                           r.x = x;
                                           RewardsImage->uvRect = r;
                                       })
-                     .OnComplete([this, sound, multiplier, count] {
+                     .OnComplete([this, sound] {
                          if (sound) sound->Stop();
                          AudioManager::TryPlay(AudioID::MultiplierLanded);
                          if (LandedHighlight) {
@@ -250,7 +255,7 @@ void DoubleRewardPanel::Spin(int count) {
                              LandedHighlight->rect.localScale = {1, 1, 1};
                              engine::tween::PunchScale(LandedHighlight, {0.18f, 0.18f, 0}, LandedPunchTime);
                          }
-                         FlyAndGrant(SaturatingMultiply(count, multiplier));
+                         FlyToBalance();
                      });
 }
 

@@ -62,7 +62,8 @@ private:
     void OnClaimTap();
     void OnClaimMoreTap();
     void OnCloseTap();
-    void FlyAndGrant(int amount);
+    void Credit(int amount);
+    void FlyToBalance();
     void Hide();
     void SetButtonsInteractable(bool interactable);
 

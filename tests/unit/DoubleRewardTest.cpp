@@ -191,22 +191,27 @@ TEST_F(DoubleRewardFixture, ClosingGrantsNothingButTellsTheWheel) {
     EXPECT_EQ(wheelMessages, std::vector<UIPanelID>{UIPanelID::DoubleReward});
 }
 
-// Leaving the game while the coins fly (or the strip turns after a watched video) must
-// not lose the reward: it is in the saved record from the moment it is decided.
+// Leaving the game while the strip turns after a watched video, or while the coins fly,
+// must not lose the reward: it is in the saved record from the moment it is decided.
 TEST_F(DoubleRewardFixture, TheRewardIsSavedBeforeItsCoinsLand) {
-    for (const char* button : {"ClaimButton", "ClaimMoreButton"}) {
-        SCOPED_TRACE(button);
+    struct Case {
+        const char* button;
+        bool strip;  // a video, then the strip's turn, before the coins
+    };
+    for (const Case& c : {Case{"ClaimButton", false}, Case{"ClaimMoreButton", true}}) {
+        SCOPED_TRACE(c.button);
         const int before = game->GameData.Gold;
-        Open({RewardID::Gold, 200, false, 0, true});
-        ASSERT_TRUE(Tap("DoubleReward/Window/" + std::string(button)));
-        // After the interstitial, or the video and the strip's turn, the coins leave as the
-        // offered value goes.
+        DoubleRewardPanel& panel = Open({RewardID::Gold, 200, false, 0, true});
+        ASSERT_TRUE(Tap("DoubleReward/Window/" + std::string(c.button)));
         engine::Node* value = Node("DoubleReward/Window/ValueText");
+        // The strip starts to turn once the video has paid; a plain claim sends the coins
+        // off (the offered value goes) after its interstitial.
+        auto decided = [&] { return c.strip ? panel.RewardsImage->uvRect.x > 0 : !value->ActiveSelf(); };
         int frames = 0;
-        while (value->ActiveSelf() && frames++ < 60 * 12) Frames(1);
-        ASSERT_FALSE(value->ActiveSelf());
-        Seconds(0.2);
-        ASSERT_TRUE(Showing()) << "the coins are still flying";
+        while (!decided() && frames++ < 60 * 12) Frames(1);
+        ASSERT_TRUE(decided());
+        Frames(2);
+        ASSERT_TRUE(Showing());
         bingo::GameData saved;
         ASSERT_TRUE(engine::json::Read(StoredRecord(), saved));
         EXPECT_EQ(saved.Gold - before, 200);
