@@ -156,6 +156,13 @@ bool Window::PumpEvents(Input& input) {
     bool running = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, input, running);
+    // In the background no frames are drawn, yet a part of the window that was covered
+    // (by the window the player went to) must be shown again: the scene as it stands.
+    if (_exposed && InBackground() && !_minimised && _scene) {
+        Present(*_scene);
+        FinishFrame();
+    }
+    _exposed = false;
     return running;
 }
 
@@ -172,8 +179,10 @@ void Window::Handle(const SDL_Event& e, Input& input, bool& running) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateViewport();
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 _renderer->Invalidate();
+                _exposed = true;
+            }
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST: _focused = false; break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: _focused = true; break;

@@ -84,6 +84,7 @@ private:
     SDL_Window* _window = nullptr;
     bool _focused = true;
     bool _minimised = false;
+    bool _exposed = false;  // the system asked for the window's pixels again
     SDL_Renderer* _sdl = nullptr;
     std::unique_ptr<Renderer> _renderer;
     Scene* _scene = nullptr;

@@ -177,6 +177,15 @@ TEST_F(WindowPlayTest, InTheBackgroundTheGameAndItsSoundHoldStill) {
         const double gameTime = time.time;
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(loop.Step());
         EXPECT_EQ(time.time, gameTime) << "no game time passes while away";
+        if (away == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // The window the player went to is moved off this one: what it covered is
+            // shown again though no frame runs.
+            const long long presents = window->Presents();
+            PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+            for (int i = 0; i < 2; ++i) ASSERT_TRUE(loop.Step());
+            EXPECT_EQ(window->Presents(), presents + 1);
+            EXPECT_EQ(time.time, gameTime);
+        }
         PushWindowEvent(away == SDL_WINDOWEVENT_FOCUS_LOST ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_RESTORED);
         // An event pushed after SDL's end-of-round mark is read on the round after.
         for (int i = 0; i < 2; ++i) ASSERT_TRUE(loop.Step());
