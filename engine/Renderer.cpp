@@ -934,6 +934,30 @@ bool Renderer::SubmitTurned(const DrawList& list, const Command& c, const int* c
     return true;
 }
 
+bool Renderer::SubmitScaled(const Command& c, const float* dst, const int* clip, SDL_Texture* texture, SDL_Surface* direct) {
+    // SDL's software renderer drops the fractions of the rectangle's corner and size.
+    const int at[4] = {static_cast<int>(dst[0]), static_cast<int>(dst[1]), static_cast<int>(dst[2]), static_cast<int>(dst[3])};
+    // Only what SDL stretches with its bilinear steps.
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    if (at[2] < 1 || at[3] < 1 || !OwnCopiesFit(texture, direct) || SDL_GetTextureScaleMode(texture, &scale) != 0 ||
+        scale != SDL_ScaleModeLinear)
+        return false;
+    const SDL_Rect own{clip[0], clip[1], clip[2], clip[3]}, all{0, 0, direct->w, direct->h};
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&own, &all, &shown)) return true;
+    int w = 0, h = 0, pitch = 0;
+    void* pixels = nullptr;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    SDL_RenderFlush(_target);  // what came before goes first
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    const int inside[4] = {shown.x, shown.y, shown.w, shown.h};
+    const bool drawn = ScaledCopy({static_cast<const Uint8*>(pixels), pitch, w, h}, static_cast<Uint8*>(direct->pixels),
+                                  direct->pitch, direct->w, direct->h, inside, at, c.color, direct->format->Amask != 0,
+                                  _scaledBuf);
+    SDL_UnlockTexture(texture);
+    return drawn;
+}
+
 bool Renderer::TrimUnderCovers(std::size_t index, float* dst) const {
     // A later opaque rectangle across the fill's whole width takes off the rows it covers
     // at the fill's top or bottom (and one across its height the columns at its sides).
@@ -1010,7 +1034,8 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
                 _opaqueRects.push_back({j, r});
         }
     }
-    SDL_Surface* direct = split || (_software && _settings.turnedCopies) ? DirectOutput() : nullptr;
+    SDL_Surface* direct =
+        split || (_software && (_settings.turnedCopies || _settings.scaledCopies)) ? DirectOutput() : nullptr;
     const int batchesBefore = _stats.batches;
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
     int clip[4] = {-1, -1, -1, -1};
@@ -1079,7 +1104,10 @@ void Renderer::Submit(const DrawList& list, std::size_t from, std::size_t to, co
         }
         if (c.copy) {
             const SDL_FRect rect{dst[0], dst[1], dst[2], dst[3]};
-            if (texture) {
+            const bool ownScaled =
+                texture && direct && _settings.scaledCopies && !fromAtlas && SubmitScaled(c, dst, want, texture, direct);
+            if (ownScaled) {
+            } else if (texture) {
                 SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(texture, color.a);
                 SDL_RenderCopyF(_target, texture, fromAtlas, &rect);

@@ -64,6 +64,9 @@ public:
         // exactly the pixels SDL's triangles give them, several times faster (and right
         // where a large one's texel places overflow in SDL's).
         bool turnedCopies = true;
+        // And pictures copied upright at another size than their own (a pop-up growing in):
+        // exactly SDL's pixels, without its stretched copy made and blended anew each time.
+        bool scaledCopies = true;
         // Drawing with a GPU: runs of commands with the same texture, blending and clip go
         // as one geometry draw each, opaque ones unblended.
         bool batchGeometry = true;
@@ -186,6 +189,8 @@ private:
     // Draws a textured command that SDL would draw as triangles (a turned picture) straight
     // into `direct`; false when it is not one it can draw, left to SDL.
     bool SubmitTurned(const DrawList& list, const Command& c, const int* clip, SDL_Surface* direct);
+    // A copy at another size than the texture's, drawn by the renderer itself; false when left to SDL.
+    bool SubmitScaled(const Command& c, const float* dst, const int* clip, SDL_Texture* texture, SDL_Surface* direct);
     // The pixels a software renderer draws for a fill or copy of `dst`; false when it is
     // not one that can be split (a stretched copy, or nothing drawn).
     static bool SoftwarePixels(const Command& c, const float* dst, PixelRect* out);
@@ -341,6 +346,7 @@ private:
     std::vector<std::pair<std::size_t, PixelRect>> _opaqueRects;  // Submit's opaque rectangles on whole pixels
     std::size_t _firstOpaque = 0;                // the first of those after the command being sent
     std::vector<PixelRect> _piecesBuf, _piecesTmp, _fillsBuf;
+    std::vector<std::uint32_t> _scaledBuf;  // a scaled copy's stretched pixels
     std::unordered_map<std::uint64_t, Regions> _regions;  // by texture id
     bool _invalid = true;
     bool _outputKept = false;

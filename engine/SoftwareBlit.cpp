@@ -1,6 +1,7 @@
 #include "engine/SoftwareBlit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -269,7 +270,122 @@ void TexturedTriangle(const TexturePixels& t, uint8_t* onto, int ontoPitch, cons
     }
 }
 
+
+// SDL's bilinear stretch works in 16.16 fixed point, its weights in 7 bits.
+constexpr int kFracBits = 7, kFracOne = 1 << kFracBits;
+
+// Where the first output pixel's centre falls in the source, the step between pixels, and
+// how many pixels at each end lie before the first texel's centre or past the last but one.
+struct StretchSteps {
+    int start = 0, step = 0, before = 0, after = 0;
+};
+
+StretchSteps StepsFor(int from, int to) {
+    StretchSteps s;
+    s.step = static_cast<int>((static_cast<uint32_t>(from) << 16) / static_cast<uint32_t>(to));
+    // Half a step less half a texel, rounded to the nearest.
+    s.start = static_cast<int>(std::floor(32768.0 * (from - to) / to + 0.5));
+    std::int64_t at = s.start;
+    for (int i = 0; i < to; ++i, at += s.step) {
+        if (at < 0) ++s.before;
+        else if (static_cast<int>(static_cast<uint32_t>(at) >> 16) > from - 2) ++s.after;
+    }
+    return s;
+}
+
+inline int Frac(int at) { return static_cast<int>(static_cast<uint32_t>(at >> (16 - kFracBits)) & (kFracOne - 1)); }
+
+// The source rows two by two mixed down the picture, each channel's weighted sum kept
+// whole, then those sums mixed along the row and only then divided: SDL's steps on x86
+// (its vector code, which takes no fraction off between the two).
+// `column` holds 4 * sw sums.
+void StretchLinear(const uint32_t* src, std::ptrdiff_t srcRow, int sw, int sh, uint32_t* out, int dw, int dh,
+                   uint32_t* column) {
+    const StretchSteps down = StepsFor(sh, dh), across = StepsFor(sw, dw);
+    int atY = down.start;
+    for (int i = 0; i < dh; ++i, atY += down.step) {
+        const bool inside = !(i < down.before || i > dh - 1 - down.after);
+        const int index = inside ? static_cast<int>(static_cast<uint32_t>(atY) >> 16) : (i < down.before ? 0 : sh - 1);
+        const uint32_t f0 = inside ? static_cast<uint32_t>(Frac(atY)) : 0u, f1 = kFracOne - f0;
+        const uint32_t* r0 = src + index * srcRow;
+        const uint32_t* r1 = inside ? r0 + srcRow : r0;
+        for (int x = 0; x < sw; ++x)
+            for (int k = 0; k < 4; ++k)
+                column[4 * x + k] = f1 * ((r0[x] >> (8 * k)) & 0xff) + f0 * ((r1[x] >> (8 * k)) & 0xff);
+        // Texel x and the next weighted by 1 - f and f (f in 7 bits).
+        auto mix = [column](int x, uint32_t f) {
+            const uint32_t* a = column + 4 * x;
+            uint32_t px = 0;
+            for (int k = 0; k < 4; ++k) px |= (((kFracOne - f) * a[k] + f * a[k + 4]) >> (2 * kFracBits)) << (8 * k);
+            return px;
+        };
+        uint32_t* o = out + static_cast<std::ptrdiff_t>(i) * dw;
+        int k = 0;
+        for (; k < across.before; ++k) *o++ = mix(0, 0);
+        int atX = across.start + across.before * across.step;
+        for (const int middle = dw - across.after; k < middle; ++k, atX += across.step)
+            *o++ = mix(static_cast<int>(static_cast<uint32_t>(atX) >> 16), static_cast<uint32_t>(Frac(atX)));
+        for (; k < dw; ++k) *o++ = mix(sw - 2, kFracOne);
+    }
+}
+
 }  // namespace
+
+bool ScaledCopy(const TexturePixels& texture, uint8_t* onto, int ontoPitch, int ontoW, int ontoH, const int* clip,
+                const int* dst, const unsigned char* mod, bool ontoAlpha, std::vector<uint32_t>& scratch) {
+    // SDL stretches with these steps on x86-64 (its vector code) and with others elsewhere.
+    const bool plain = mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255;
+    constexpr int kMaxSide = 16384;  // SDL's fixed point and the stretch's sums stay in range
+    if (!texture.pixels || texture.w < 2 || texture.h < 2 || texture.w > kMaxSide || texture.h > kMaxSide ||
+        dst[2] < 1 || dst[3] < 1 || dst[2] > kMaxSide || dst[3] > kMaxSide || !kBlendedCopyLikeSdl)
+        return false;
+    if (dst[2] == texture.w && dst[3] == texture.h) return false;  // not scaled
+    const int cx0 = clip[0], cy0 = clip[1], cx1 = clip[0] + clip[2], cy1 = clip[1] + clip[3];
+    int from[4] = {0, 0, texture.w, texture.h};  // the part of the picture stretched
+    int at[4] = {dst[0], dst[1], dst[2], dst[3]};  // onto this, at its own size
+    int show[4];                                   // of which this part is drawn
+    if (dst[0] >= 0 && dst[1] >= 0 && dst[0] + dst[2] <= ontoW && dst[1] + dst[3] <= ontoH) {
+        // The clip cuts the picture too, its part under the clip kept in fractions of a
+        // texel until both are rounded.
+        const double sx = static_cast<double>(dst[2]) / texture.w, sy = static_cast<double>(dst[3]) / texture.h;
+        double s0x = 0, s0y = 0, s1x = texture.w, s1y = texture.h;
+        double d0x = dst[0] - cx0, d0y = dst[1] - cy0, d1x = d0x + dst[2], d1y = d0y + dst[3];
+        if (d0x < 0) s0x -= d0x / sx, d0x = 0;
+        if (d1x > clip[2]) s1x -= (d1x - clip[2]) / sx, d1x = clip[2];
+        if (d0y < 0) s0y -= d0y / sy, d0y = 0;
+        if (d1y > clip[3]) s1y -= (d1y - clip[3]) / sy, d1y = clip[3];
+        d0x += cx0, d1x += cx0, d0y += cy0, d1y += cy0;
+        auto whole = [](double v) { return static_cast<int>(std::round(v)); };
+        from[0] = whole(s0x), from[1] = whole(s0y), from[2] = whole(s1x - s0x), from[3] = whole(s1y - s0y);
+        at[0] = whole(d0x), at[1] = whole(d0y), at[2] = whole(d1x - d0x), at[3] = whole(d1y - d0y);
+        auto cut = [](int* r, int x0, int y0, int x1, int y1) {
+            const int a = std::max(r[0], x0), b = std::max(r[1], y0);
+            const int c = std::min(r[0] + r[2], x1), d = std::min(r[1] + r[3], y1);
+            r[0] = a, r[1] = b, r[2] = std::max(c - a, 0), r[3] = std::max(d - b, 0);
+        };
+        cut(from, 0, 0, texture.w, texture.h);
+        cut(at, cx0, cy0, cx1, cy1);
+        if (at[2] <= 0 || at[3] <= 0 || from[2] <= 0 || from[3] <= 0) return true;
+        // The part left may be a single texel across, or unscaled: SDL's other paths.
+        if (from[2] < 2 || from[3] < 2 || (from[2] == at[2] && from[3] == at[3])) return false;
+        std::memcpy(show, at, sizeof show);
+    } else {
+        show[0] = std::max(dst[0], cx0), show[1] = std::max(dst[1], cy0);
+        show[2] = std::min(dst[0] + dst[2], cx1) - show[0], show[3] = std::min(dst[1] + dst[3], cy1) - show[1];
+        if (show[2] <= 0 || show[3] <= 0) return true;
+    }
+    const std::size_t size = static_cast<std::size_t>(at[2]) * static_cast<std::size_t>(at[3]);
+    if (scratch.size() < size + 4 * static_cast<std::size_t>(from[2])) scratch.resize(size + 4 * static_cast<std::size_t>(from[2]));
+    const std::ptrdiff_t row = texture.pitch / 4;
+    const auto* src = reinterpret_cast<const uint32_t*>(texture.pixels) + from[1] * row + from[0];
+    StretchLinear(src, row, from[2], from[3], scratch.data(), at[2], at[3], scratch.data() + size);
+    const auto* stretched = reinterpret_cast<const uint8_t*>(
+        scratch.data() + static_cast<std::ptrdiff_t>(show[1] - at[1]) * at[2] + (show[0] - at[0]));
+    uint8_t* out = onto + static_cast<std::ptrdiff_t>(show[1]) * ontoPitch + show[0] * 4;
+    if (plain) BlendedCopy(stretched, at[2] * 4, out, ontoPitch, show[2], show[3]);
+    else TintedCopy(stretched, at[2] * 4, out, ontoPitch, show[2], show[3], mod, ontoAlpha);
+    return true;
+}
 
 void TexturedTriangles(const TexturePixels& texture, uint8_t* onto, int ontoPitch, const int* clip, const float* vertices,
                        const int* indices, int indexCount, const unsigned char* mod, bool ontoAlpha) {

@@ -2,6 +2,7 @@
 // software), for what SDL's software renderer does slowly. Each gives exactly SDL's pixels.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -42,6 +43,17 @@ struct TexturePixels {
 void TexturedTriangles(const TexturePixels& texture, std::uint8_t* onto, int ontoPitch, const int* clip,
                        const float* vertices, const int* indices, int indexCount, const unsigned char* mod,
                        bool ontoAlpha);
+
+// What SDL's software renderer draws for a picture copied upright at another size than its
+// own, pixel for pixel: the picture (at least 2 x 2 texels) stretched with SDL's bilinear
+// steps to the part of `dst` (x, y, w, h: whole pixels) inside `clip` (inside the output),
+// then copied 1:1 as TintedCopy, or BlendedCopy when `mod` is white and opaque. When all
+// of `dst` lies on the output, SDL stretches only the part the clip leaves, from the part
+// of the picture under it (rounded to whole texels); otherwise it stretches the whole
+// picture and copies the part inside the clip. `scratch` holds the stretched pixels.
+// False, with nothing drawn, for what it does not handle (left to SDL).
+bool ScaledCopy(const TexturePixels& texture, std::uint8_t* onto, int ontoPitch, int ontoW, int ontoH, const int* clip,
+                const int* dst, const unsigned char* mod, bool ontoAlpha, std::vector<std::uint32_t>& scratch);
 
 // Writes one 32-bit value over w x h pixels.
 void FillPixels(std::uint8_t* onto, int ontoPitch, int w, int h, std::uint32_t pixel);

@@ -74,6 +74,7 @@ engine::Renderer::Settings Plain() {
     s.cutHiddenFills = false;
     s.splitPictures = false;
     s.turnedCopies = false;  // SDL's own triangles
+    s.scaledCopies = false;  // and its own stretched copies
     s.ringsInPieces = false;
     s.fillsInPieces = false;
     return s;

@@ -3,7 +3,8 @@
 // ones, rows of every length (they are done several pixels at a time), into pixels with
 // alpha (a screenshot's) and without (a window's). Its turned copies must give exactly
 // the pixels SDL's software triangles give, and land each pixel on its own texel even
-// where those do not.
+// where those do not. Its copies at another size must give exactly the pixels SDL's
+// software renderer gives for them, clipped or reaching past the output.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -147,6 +148,69 @@ TEST(SoftwareBlitTest, TurnedCopiesGiveSdlsTrianglePixels) {
             engine::TexturedTriangles({static_cast<const std::uint8_t*>(picture->pixels), picture->pitch, k.w, k.h},
                                       static_cast<std::uint8_t*>(got->pixels), got->pitch, clip, quad.data(), kQuad, 6,
                                       k.mod, alpha);
+            EXPECT_EQ(Differing(want, got, alpha), 0);
+            SDL_DestroyTexture(texture);
+            SDL_DestroyRenderer(sdl);
+            SDL_FreeSurface(picture);
+            SDL_FreeSurface(want);
+            SDL_FreeSurface(got);
+        }
+    }
+}
+
+TEST(SoftwareBlitTest, ScaledCopiesGiveSdlsStretchedPixels) {
+    // Each case: the picture's size, the rectangle it is shown in (inside the output, or
+    // reaching past it, where SDL stretches it another way), the clip and the tint.
+    struct Case {
+        int w, h;
+        SDL_Rect dst, clip;
+        unsigned char mod[4];
+    };
+    const SDL_Rect all{0, 0, 240, 180};
+    const Case cases[] = {
+        {64, 40, {10, 20, 128, 80}, all, {255, 255, 255, 255}},       // twice the size
+        {64, 40, {10, 20, 32, 20}, all, {255, 255, 255, 128}},        // half
+        {37, 23, {3, 4, 101, 57}, all, {0x2a, 0x1f, 0x70, 255}},      // odd ratios
+        {64, 40, {50, 50, 63, 41}, all, {200, 100, 50, 3}},           // a little smaller across, larger down
+        {64, 40, {50, 50, 64, 77}, all, {255, 255, 255, 255}},        // only taller
+        {13, 13, {73, 24, 9, 9}, all, {255, 204, 0, 179}},            // a pixel's centre on a texel's edge
+        {4, 5, {20, 30, 3, 6}, all, {255, 255, 255, 255}},
+        {509, 97, {1, 2, 233, 171}, all, {90, 255, 255, 255}},
+        {2, 2, {100, 60, 50, 47}, all, {1, 254, 77, 254}},            // the smallest picture, far larger
+        {300, 200, {7, 9, 17, 11}, all, {255, 255, 255, 255}},        // far smaller
+        {120, 90, {20, 30, 131, 97}, {50, 40, 61, 33}, {255, 0, 128, 200}},   // clipped inside the output
+        {120, 90, {20, 30, 131, 97}, {0, 0, 40, 180}, {255, 255, 255, 255}},  // clipped at its left
+        {120, 90, {-30, -20, 150, 110}, all, {255, 255, 255, 255}},           // past the top left corner
+        {120, 90, {170, 120, 101, 77}, {100, 100, 120, 70}, {0, 0, 0, 0}},    // past the bottom right, clipped
+        {150, 110, {-50, 10, 340, 150}, {30, 20, 150, 120}, {255, 255, 255, 90}},  // past both sides
+        {64, 40, {10, 20, 128, 80}, {200, 170, 40, 10}, {255, 255, 255, 255}},     // wholly clipped away
+    };
+    std::mt19937 random(13);
+    std::vector<std::uint32_t> scratch;
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
+        for (const Case& k : cases) {
+            SCOPED_TRACE(::testing::Message() << "alpha " << alpha << ", " << k.w << "x" << k.h << " onto " << k.dst.x << ","
+                                              << k.dst.y << " " << k.dst.w << "x" << k.dst.h << " clip " << k.clip.x << ","
+                                              << k.clip.y << " " << k.clip.w << "x" << k.clip.h);
+            if (!engine::kBlendedCopyLikeSdl) continue;  // left to SDL here
+            SDL_Surface* want = RandomPixels(all.w, all.h, format, random);
+            SDL_Surface* got = SDL_ConvertSurfaceFormat(want, format, 0);
+            SDL_Surface* picture = RandomPixels(k.w, k.h, SDL_PIXELFORMAT_ARGB8888, random);
+            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(want);
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, picture);
+            ASSERT_NE(texture, nullptr);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            SDL_SetTextureColorMod(texture, k.mod[0], k.mod[1], k.mod[2]);
+            SDL_SetTextureAlphaMod(texture, k.mod[3]);
+            SDL_RenderSetClipRect(sdl, &k.clip);
+            ASSERT_EQ(SDL_RenderCopy(sdl, texture, nullptr, &k.dst), 0);
+            SDL_RenderFlush(sdl);
+            const int clip[4] = {k.clip.x, k.clip.y, k.clip.w, k.clip.h}, dst[4] = {k.dst.x, k.dst.y, k.dst.w, k.dst.h};
+            EXPECT_TRUE(engine::ScaledCopy({static_cast<const std::uint8_t*>(picture->pixels), picture->pitch, k.w, k.h},
+                                           static_cast<std::uint8_t*>(got->pixels), got->pitch, got->w, got->h, clip, dst,
+                                           k.mod, alpha, scratch));
             EXPECT_EQ(Differing(want, got, alpha), 0);
             SDL_DestroyTexture(texture);
             SDL_DestroyRenderer(sdl);
