@@ -309,6 +309,34 @@ void StretchLinear(const uint32_t* src, std::ptrdiff_t srcRow, int sw, int sh, u
         const uint32_t f0 = inside ? static_cast<uint32_t>(Frac(atY)) : 0u, f1 = kFracOne - f0;
         const uint32_t* r0 = src + index * srcRow;
         const uint32_t* r1 = inside ? r0 + srcRow : r0;
+#if defined(__SSE2__)
+        // Each texel's channels and the one under it as pairs of 16-bit lanes, multiplied
+        // and added at once; then two texels' sums side by side the same way.
+        const __m128i down2 = _mm_set1_epi32(static_cast<int>(f1 | f0 << 16)), zero = _mm_setzero_si128();
+        auto* sums = reinterpret_cast<__m128i*>(column);
+        int x = 0;
+        for (; x + 4 <= sw; x += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + x));
+            const __m128i lo = _mm_unpacklo_epi8(a, b), hi = _mm_unpackhi_epi8(a, b);
+            _mm_storeu_si128(sums + x, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), down2));
+            _mm_storeu_si128(sums + x + 1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), down2));
+            _mm_storeu_si128(sums + x + 2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), down2));
+            _mm_storeu_si128(sums + x + 3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), down2));
+        }
+        for (; x < sw; ++x) {
+            const __m128i pair = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[x])), _mm_cvtsi32_si128(static_cast<int>(r1[x])));
+            _mm_storeu_si128(sums + x, _mm_madd_epi16(_mm_unpacklo_epi8(pair, zero), down2));
+        }
+        auto mix = [sums](int x, uint32_t f) {
+            const __m128i a = _mm_loadu_si128(sums + x), b = _mm_loadu_si128(sums + x + 1);
+            const __m128i sum = _mm_madd_epi16(_mm_or_si128(a, _mm_slli_epi32(b, 16)),
+                                               _mm_set1_epi32(static_cast<int>((kFracOne - f) | f << 16)));
+            const __m128i px = _mm_srli_epi32(sum, 2 * kFracBits);
+            const __m128i packed = _mm_packs_epi32(px, px);
+            return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+        };
+#else
         for (int x = 0; x < sw; ++x)
             for (int k = 0; k < 4; ++k)
                 column[4 * x + k] = f1 * ((r0[x] >> (8 * k)) & 0xff) + f0 * ((r1[x] >> (8 * k)) & 0xff);
@@ -319,6 +347,7 @@ void StretchLinear(const uint32_t* src, std::ptrdiff_t srcRow, int sw, int sh, u
             for (int k = 0; k < 4; ++k) px |= (((kFracOne - f) * a[k] + f * a[k + 4]) >> (2 * kFracBits)) << (8 * k);
             return px;
         };
+#endif
         uint32_t* o = out + static_cast<std::ptrdiff_t>(i) * dw;
         int k = 0;
         for (; k < across.before; ++k) *o++ = mix(0, 0);
