@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "core/ui/UIBasePanel.h"
 #include "core/ui/UIManager.h"
+#include "engine/Clock.h"
 #include "engine/Controls.h"
 #include "engine/Input.h"
 #include "game/bingo/BingoGamePanel.h"
@@ -51,6 +53,18 @@ inline bingo::GameApp::Setup ReplayableSetup(const std::string& dataDir) {
     setup.options.seed = 42;
     setup.options.ads = "nofill";
     return setup;
+}
+
+// The game run headless on `clock` (its time moved by the frames), from a fresh data
+// folder, started but not yet past its loading screen.
+inline std::unique_ptr<bingo::GameApp> StartHeadless(const FreshDataDir& dataDir, engine::VirtualClock& clock) {
+    UseBuildData();
+    bingo::GameApp::Setup setup = ReplayableSetup(dataDir.String());
+    setup.headless = true;
+    setup.virtualClock = &clock;
+    auto app = std::make_unique<bingo::GameApp>(std::move(setup));
+    app->Start();
+    return app;
 }
 
 // A returning player: the guide done, no guide reward pending, the terms accepted.

@@ -120,14 +120,9 @@ BENCHMARK(BM_TextCountingUp)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 // up to what the game earned), beside the same number of frames of it once it holds still.
 void BM_RewardsSummaryCountingUp(benchmark::State& state) {
     engine::Log::SetPrinting(false);
-    bench::UseBuildData();
     bench::FreshDataDir dataDir("text");
     engine::VirtualClock clock;
-    bingo::GameApp::Setup setup = bench::ReplayableSetup(dataDir.String());
-    setup.headless = true;
-    setup.virtualClock = &clock;
-    auto app = std::make_unique<bingo::GameApp>(std::move(setup));
-    app->Start();
+    auto app = bench::StartHeadless(dataDir, clock);
     for (int i = 0; i < 60 * 4; ++i) app->Frame(app->FixedDelta());  // loading
     bench::SkipFirstRun();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -46,6 +46,10 @@ constexpr std::size_t kMaxRingEdges = 256;
 constexpr long long kPictureLaterPixels = 256 * 256;
 // Sizes of scaled things are remembered for the frame after; older ones are dropped past this.
 constexpr std::size_t kMaxMotions = 512;
+// A picture not found at its size within this many frames of the last time it was not
+// found at another is changing size (the frames in between may have found theirs made, by
+// it or by another picture flying with it).
+constexpr std::uint64_t kResizeFrames = 30;
 // Below this difference from 1 a scale counts as none.
 constexpr float kScaleEpsilon = 1e-4f;
 
@@ -286,6 +290,15 @@ int StepUp(int v) {
     return (v + step - 1) / step * step;
 }
 
+// The side a picture whose size keeps changing is made at: the next up on one ladder of
+// sides about an eighth apart (4 pixels at the least), so that every picture growing or
+// shrinking through a range shares the same few sizes and is never shrunk by more.
+int CloseSideUp(int v) {
+    int side = 8;
+    while (side < v) side = std::max(side + 4, side + side / 8);
+    return side;
+}
+
 std::string Num(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -395,6 +408,8 @@ void Renderer::Collect(const Scene& scene) {
     }
     ++_frame;
     if (_motion.size() > kMaxMotions) std::erase_if(_motion, [&](const auto& m) { return m.second.frame + 1 < _frame; });
+    if (_resizes.size() > kMaxMotions)
+        std::erase_if(_resizes, [&](const auto& m) { return m.second.frame + kResizeFrames < _frame; });
 
     Clip clip;
     const Rect& pr = vp.pixelRect;
@@ -1445,6 +1460,34 @@ SDL_Texture* Renderer::SpriteTexture(const std::string& sprite, int w, int h) {
     return Store(key, _art->Rasterize(sprite, w, h), nullptr, nullptr);
 }
 
+SDL_Texture* Renderer::ResizingSpriteTexture(const Image& image, int w, int h, Vec2 at, float aspect) {
+    if (!_settings.closeSizeWhileResizing) return SpriteTexture(image.sprite, w, h);
+    // Made at this size already: the exact picture is always the one drawn.
+    if (SDL_Texture* t = Cached(Key("art|").Add(image.sprite).Add('|').Int(w).Add('x').Int(h).text, nullptr, nullptr))
+        return t;
+    // Only pictures not found are remembered: a picture that holds still is found, and
+    // costs no look-up of its own. One changing size keeps the close picture while it
+    // moves, even in a frame its size happens to keep; once it holds still in size and
+    // place it is made exactly (and a frame showing that is new, so it is drawn).
+    auto [it, fresh] = _resizes.try_emplace(&image);
+    Resize& m = it->second;
+    const bool recent = !fresh && m.frame + kResizeFrames >= _frame;
+    const bool resizing = recent && (m.w != w || m.h != h || (m.close && (m.at.x != at.x || m.at.y != at.y)));
+    if (!resizing && recent && m.w == w && m.h == h) {
+        _resizes.erase(it);  // it holds still: a later change of size is a new one
+        return SpriteTexture(image.sprite, w, h);
+    }
+    m = {w, h, at, _frame, resizing};
+    if (!resizing) return SpriteTexture(image.sprite, w, h);
+    // The longer side goes up the ladder and the other keeps the shape shown (not that of
+    // the whole pixels it was rounded to, so that icons flying together share sizes).
+    const int longer = std::max(w, h);
+    const int side = std::min(CloseSideUp(longer), std::max(longer, _settings.maxTextureSide));
+    const bool wide = w >= h;
+    const int other = static_cast<int>(std::lround(wide ? side / aspect : side * aspect));
+    return SpriteTexture(image.sprite, wide ? side : std::max(w, other), wide ? std::max(h, other) : side);
+}
+
 void Renderer::FinishPictures() {
     for (PendingPicture& p : _pending) {
         ArtRasterizer::Raster r = p.raster.get();
@@ -1618,7 +1661,8 @@ void Renderer::DrawImage(const Node& node, const Image& img, const Affine& toScr
         // steps, so that a wiggle or a spin reuses a few pictures instead of making a new
         // one every frame.
         const int sw = AxisAligned(toScreen) ? tw : StepUp(tw), sh = AxisAligned(toScreen) ? th : StepUp(th);
-        if (SDL_Texture* tex = SpriteTexture(img.sprite, sw, sh)) Emit(tex, toScreen, r, color, verts, indices);
+        if (SDL_Texture* tex = ResizingSpriteTexture(img, sw, sh, toScreen.Apply({r.x, r.y}), r.w / r.h))
+            Emit(tex, toScreen, r, color, verts, indices);
         return;
     }
     const float pxPerUnit = std::min(unitX, unitY);
@@ -2090,6 +2134,7 @@ namespace {
 Renderer::Settings OffscreenSettings() {
     Renderer::Settings settings;
     settings.restScaleWhileMoving = false;
+    settings.closeSizeWhileResizing = false;
     return settings;
 }
 }  // namespace

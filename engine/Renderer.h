@@ -47,6 +47,13 @@ public:
         // (a pop-up growing in) is drawn from its texture at the size it has without
         // that scale, stretched; once its size holds still it is made at the size shown.
         bool restScaleWhileMoving = true;
+        // A picture whose size changed in the frames just before (an icon growing as it
+        // flies) is drawn from one made at a close larger size, scaled, so that a few
+        // pictures serve the whole change; once its size holds still it is made at the
+        // size shown. Off until a window that keeps its pixels from one frame to the next
+        // redraws the part such a picture covered exactly (pixels of the close picture
+        // can stay behind around it there).
+        bool closeSizeWhileResizing = false;
         int maxTextureSide = 4096;                      // larger pictures are drawn scaled up
         float minTextShrink = 0.f;                      // shrink-to-fit stops at this part of the size (or 1 px)
         float holeCornerFraction = 0.3f;                // cover hole corner radius / its shorter side
@@ -264,6 +271,16 @@ private:
 
     // Textures made on a cache miss; null when the picture cannot be read.
     SDL_Texture* SpriteTexture(const std::string& sprite, int w, int h);
+    // The picture of `image` at w x h pixels, drawn at `at` on screen with the shape
+    // `aspect` (width / height); or, while its size keeps changing, one at a close larger
+    // size (the copy scales it down).
+    SDL_Texture* ResizingSpriteTexture(const Image& image, int w, int h, Vec2 at, float aspect);
+    struct Resize {
+        int w = 0, h = 0;
+        Vec2 at;                 // where it was drawn
+        std::uint64_t frame = 0;
+        bool close = false;      // drawn from a picture of a close size
+    };
     // Waits for the pictures rasterized on other threads and puts them in their textures.
     void FinishPictures();
     SDL_Texture* Cached(const std::string& key, int* w, int* h);
@@ -360,6 +377,7 @@ private:
     Vec2 _scale{1, 1};      // and its scale (Placement::scale)
     std::uint64_t _frame = 0;  // frames collected
     std::unordered_map<const void*, Motion> _motion;  // sizes of what is drawn under a scale
+    std::unordered_map<const void*, Resize> _resizes;  // sizes pictures were last asked for and not found
     std::unordered_map<std::string, BentText> _bentTexts;
     std::unordered_map<const Text*, std::string> _madeTexts;  // the key each text was last made under
     std::unordered_map<std::string, RingEdge> _ringEdges;  // by the side's key

@@ -1,15 +1,20 @@
 // The window's frames: an unchanged frame is not drawn again, what an opaque full-screen
 // picture covers is left out, an unchanged background under a translucent shade is shown
 // from one kept picture, a change under an opaque pop-up is not drawn, an output that
-// keeps its pixels is drawn only where it changed, a text whose
-// colour moves is not rasterized again, a growing pop-up is stretched from its pictures
-// at rest and textures past the budget are made again when needed; each frame at rest
+// keeps its pixels is drawn only where it changed, a text whose colour moves is not
+// rasterized again, a growing pop-up is stretched from its pictures at rest, an icon
+// changing size is drawn from a few pictures of close sizes and textures past the
+// budget are made again when needed; each frame at rest
 // looks exactly like a plain full draw of the scene.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -88,7 +93,7 @@ protected:
             settings.turnedCopies = false;
             settings.ringsInPieces = false;
             settings.fillsInPieces = false;
-            engine::Renderer plain(sdl, "", settings);
+            engine::Renderer plain(sdl, assets, settings);
             plain.Draw(scene);
             SDL_RenderFlush(sdl);
         }
@@ -155,11 +160,12 @@ protected:
         return parts;
     }
     void UseSettings(const engine::Renderer::Settings& settings) {
-        renderer = std::make_unique<engine::Renderer>(_sdl, "", settings);
+        renderer = std::make_unique<engine::Renderer>(_sdl, assets, settings);
         renderer->SetOutputSurface(_surface);
     }
 
     engine::Scene scene;
+    std::string assets;  // where the pictures' art files are
     std::unique_ptr<engine::Renderer> renderer;
 
 private:
@@ -567,6 +573,128 @@ TEST_F(RendererFrameTest, AScreenWhosePicturesPassTheBudgetMakesOnlyWhatIsNewEac
         EXPECT_EQ(renderer->LastFrame().rasterized, 1) << "the new text alone";
         EXPECT_TRUE(renderer->LastFrame().partial);
         EXPECT_EQ(Pixels(), Reference(kBars));
+    }
+}
+
+// An icon flying to a balance, growing smaller on the way (its node's size changes, not
+// its scale), with a soft-edged picture.
+class RendererResizingTest : public RendererFrameTest {
+protected:
+    void SetUp() override {
+        RendererFrameTest::SetUp();
+        _dir = std::filesystem::temp_directory_path() / ("bingo-resizing-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_dir / "art");
+        std::ofstream(_dir / "art" / "coin.svg")
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+               "<circle cx='50' cy='50' r='46' fill='#f5b800' stroke='#7a4a00' stroke-width='6'/>"
+               "<rect x='38' y='25' width='24' height='50' rx='6' fill='#fff3a0'/></svg>";
+        assets = _dir.string();
+    }
+    void TearDown() override {
+        RendererFrameTest::TearDown();
+        std::filesystem::remove_all(_dir);
+    }
+    // A flight of `frames` frames, the icon shrinking from 400 to 172 canvas units (100 to
+    // 43 pixels, between two sizes of the ladder) and moving up and right; the pictures made, and each frame's pixels that differ
+    // much from a plain draw of it at the exact size.
+    struct Flight {
+        int made = 0;
+        int worstFar = 0;
+    };
+    Flight Fly(engine::Image* icon, int frames) {
+        Flight f;
+        Node* node = icon->GetNode();
+        for (int i = 1; i <= frames; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(frames);
+            node->rect.sizeDelta = {400 - 228 * t, 400 - 228 * t};
+            node->rect.anchoredPosition = {100 + 300 * t, 700 + 500 * t};
+            scene.UpdateLayout();
+            EXPECT_TRUE(renderer->DrawFrame(scene, kBars));
+            EXPECT_LE(renderer->LastFrame().cachedBytes, budget);
+            f.made += renderer->LastFrame().rasterized;
+            f.worstFar = std::max(f.worstFar, Far(Pixels(), Reference(kBars)));
+        }
+        return f;
+    }
+    // Pixels whose colour differs by more than a quarter in some channel.
+    static int Far(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d = static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff);
+                if (d > 64 || d < -64) {
+                    ++n;
+                    break;
+                }
+            }
+        return n;
+    }
+    engine::Image* Coin() {
+        FullScreen("Background", Color::Rgb(0x1c1450));
+        engine::Image* icon = Box("Coin", 100, 700, 400, 400, Color::White());
+        icon->sprite = "art/coin.svg";
+        icon->preserveAspect = true;
+        return icon;
+    }
+    std::size_t budget = 4 * 1024 * 1024;
+
+private:
+    std::filesystem::path _dir;
+};
+
+TEST_F(RendererResizingTest, AShrinkingIconIsDrawnFromAFewPicturesOfCloseSizesAndExactlyOnceItHoldsStill) {
+    engine::Renderer::Settings settings;
+    settings.maxTextureBytes = budget;
+    settings.closeSizeWhileResizing = true;
+    UseSettings(settings);
+    engine::Image* icon = Coin();
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    ASSERT_EQ(renderer->LastFrame().rasterized, 1) << "the coin at rest";
+
+    // 60 frames through 60 sizes: a picture for each step of the ladder, not for each size.
+    const Flight flight = Fly(icon, 60);
+    EXPECT_LE(flight.made, 14);
+    EXPECT_GE(flight.made, 2);
+    // Scaled down from a close size, each frame looks like the exact picture: hardly a
+    // pixel of it is a quarter off in any colour.
+    EXPECT_LE(flight.worstFar, 10);
+
+    // Its last size and place held: the exact picture is made, and the frame is a change
+    // (the window draws it), then nothing more.
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars)) << "the exact picture is a change";
+    EXPECT_EQ(renderer->LastFrame().rasterized, 1);
+    EXPECT_EQ(Differing(Pixels(), Reference(kBars)), "");
+    EXPECT_FALSE(renderer->DrawFrame(scene, kBars));
+
+    // A size that jumps once (a layout change) is made exactly at once.
+    icon->GetNode()->rect.sizeDelta = {300, 300};
+    scene.UpdateLayout();
+    ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+    EXPECT_EQ(renderer->LastFrame().rasterized, 1);
+    EXPECT_EQ(Differing(Pixels(), Reference(kBars)), "");
+}
+
+TEST_F(RendererResizingTest, WithoutClosePicturesEverySizeIsMadeAndTheCacheKeepsToItsBudgetEitherWay) {
+    // A budget of a few of the flight's pictures (each up to 40,000 bytes).
+    budget = 256 * 1024;
+    engine::Image* icon = Coin();
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close);
+        engine::Renderer::Settings settings;
+        settings.maxTextureBytes = budget;
+        settings.closeSizeWhileResizing = close;
+        UseSettings(settings);
+        icon->GetNode()->rect.sizeDelta = {400, 400};
+        icon->GetNode()->rect.anchoredPosition = {100, 700};
+        scene.UpdateLayout();
+        ASSERT_TRUE(renderer->DrawFrame(scene, kBars));
+        const Flight flight = Fly(icon, 60);
+        if (close) {
+            EXPECT_LE(flight.made, 14);
+        } else {
+            EXPECT_GE(flight.made, 55);
+            EXPECT_EQ(flight.worstFar, 0);
+        }
     }
 }
 
