@@ -11,13 +11,31 @@ PanelArgs LuckyWheelArgs::ToArgs() const { return {Spins, IsTutorial}; }
 LuckyWheelArgs LuckyWheelArgs::From(const PanelArgs& args) { return {ArgAt<int>(args, 0), ArgAt<bool>(args, 1)}; }
 
 // The fourth place is kept empty (0), as the wheel has always sent it.
-PanelArgs DoubleRewardArgs::ToArgs() const { return {Reward, Count, IsLuckyWheel, 0, IsAdsEnabled}; }
+namespace {
+
+// The answer hook rides last, after every other value, when the opener gave one.
+void AddAnswered(PanelArgs& args, const OfferAnswered& onAnswered) {
+    if (onAnswered) args.emplace_back(onAnswered);
+}
+bool EndsWithAnswered(const PanelArgs& args) { return !args.empty() && ArgIs<OfferAnswered>(args, args.size() - 1); }
+OfferAnswered AnsweredOf(const PanelArgs& args) {
+    return EndsWithAnswered(args) ? ArgAt<OfferAnswered>(args, args.size() - 1) : OfferAnswered{};
+}
+
+}  // namespace
+
+PanelArgs DoubleRewardArgs::ToArgs() const {
+    PanelArgs args{Reward, Count, IsLuckyWheel, 0, IsAdsEnabled};
+    AddAnswered(args, OnAnswered);
+    return args;
+}
 DoubleRewardArgs DoubleRewardArgs::From(const PanelArgs& args) {
     DoubleRewardArgs out;
     out.Reward = ArgAt<RewardID>(args, 0);
     out.Count = ArgAt<int>(args, 1);
     out.IsLuckyWheel = ArgAt<bool>(args, 2);
-    out.IsAdsEnabled = args.size() == 5 ? ArgAt<bool>(args, 4) : true;
+    out.IsAdsEnabled = args.size() - (EndsWithAnswered(args) ? 1 : 0) == 5 ? ArgAt<bool>(args, 4) : true;
+    out.OnAnswered = AnsweredOf(args);
     return out;
 }
 
@@ -25,6 +43,7 @@ DoubleRewardArgs DoubleRewardArgs::From(const PanelArgs& args) {
 PanelArgs SingleRewardArgs::ToArgs() const {
     PanelArgs args{Reward, Count, Caller};
     if (IsRandomReward) args.emplace_back(true);
+    AddAnswered(args, OnAnswered);
     return args;
 }
 SingleRewardArgs SingleRewardArgs::From(const PanelArgs& args) {
@@ -32,7 +51,8 @@ SingleRewardArgs SingleRewardArgs::From(const PanelArgs& args) {
     out.Reward = ArgAt<RewardID>(args, 0);
     out.Count = ArgAt<int>(args, 1);
     if (ArgIs<UIPanelID>(args, 2)) out.Caller = ArgAt<UIPanelID>(args, 2);
-    out.IsRandomReward = args.size() > 3;
+    out.IsRandomReward = args.size() - (EndsWithAnswered(args) ? 1 : 0) > 3;
+    out.OnAnswered = AnsweredOf(args);
     return out;
 }
 

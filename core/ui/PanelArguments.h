@@ -3,6 +3,7 @@
 // into that list (ToArgs) and back (From), so every position lives here and nowhere else.
 // From throws std::invalid_argument when the sender left a value out or sent another type.
 #pragma once
+#include <functional>
 #include <map>
 
 #include "core/Types.h"
@@ -11,6 +12,18 @@
 namespace bingo {
 
 // ---- shows
+
+// Told once when a reward offer is answered: just before a taken reward is saved, or when
+// a close gives it up. Whoever opened the offer marks its item taken here, so an offer
+// cut short (the game quit or killed while it is open) leaves the item to claim again.
+using OfferAnswered = std::function<void()>;
+
+// Tells the hook, if any, and drops it: an offer answers once.
+inline void TellAnswered(OfferAnswered& hook) {
+    OfferAnswered told = std::move(hook);
+    hook = {};
+    if (told) told();
+}
 
 // The bingo game: how many cards to deal.
 struct GameArgs {
@@ -37,6 +50,7 @@ struct DoubleRewardArgs {
     int Count = 0;
     bool IsLuckyWheel = false;
     bool IsAdsEnabled = true;
+    OfferAnswered OnAnswered = {};
 
     PanelArgs ToArgs() const;
     static DoubleRewardArgs From(const PanelArgs& args);
@@ -49,6 +63,7 @@ struct SingleRewardArgs {
     int Count = 0;
     UIPanelID Caller = UIPanelID::Main;
     bool IsRandomReward = false;
+    OfferAnswered OnAnswered = {};
 
     PanelArgs ToArgs() const;
     static SingleRewardArgs From(const PanelArgs& args);

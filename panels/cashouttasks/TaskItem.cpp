@@ -87,7 +87,10 @@ void TaskItem::Awake() {
     if (GiftButton) AddClickListenerWithSound(GiftButton, [this] { Claim(); });
 }
 
-void TaskItem::OnDestroy() { _pulse.Kill(); }
+void TaskItem::OnDestroy() {
+    _pulse.Kill();
+    *_self = nullptr;
+}
 
 bool TaskItem::IsClaimed() const {
     const GameManager* game = GameManager::Instance;
@@ -139,13 +142,22 @@ void TaskItem::UpdateData(int index, bool isCash, const Data& data) {
 void TaskItem::Claim() {
     GameManager* game = GameManager::Instance;
     if (!game || IsClaimed() || game->GameData.Level < _data.TargetLevel) return;
-    (_isCash ? game->GameData.CashRewardsCompleted : game->GameData.GoldRewardsCompleted).push_back(_index);
-    game->SaveGameData();
-    // Not the wheel's offer, and no interstitial around it.
-    UIManager::Instance->ShowPanel(
-        UIPanelID::DoubleReward,
-        DoubleRewardArgs{_isCash ? RewardID::Cash : RewardID::Gold, _data.RewardAmount, false, false}.ToArgs());
-    UpdateData(_index, _isCash, _data);
+    // A second tap while the offer is up opens no second one.
+    if (UIManager::Instance->IsPanelShowing(UIPanelID::DoubleReward)) return;
+    // Not the wheel's offer, and no interstitial around it. The task is marked when the
+    // offer is answered, and saved with the reward, so an offer cut short by quitting
+    // leaves it to claim again.
+    DoubleRewardArgs offer{_isCash ? RewardID::Cash : RewardID::Gold, _data.RewardAmount, false, false};
+    offer.OnAnswered = [self = _self, index = _index, isCash = _isCash] {
+        GameManager* game = GameManager::Instance;
+        if (!game) return;
+        std::vector<int>& claimed = isCash ? game->GameData.CashRewardsCompleted : game->GameData.GoldRewardsCompleted;
+        if (std::find(claimed.begin(), claimed.end(), index) != claimed.end()) return;
+        claimed.push_back(index);
+        game->SaveGameData();
+        if (TaskItem* row = *self) row->UpdateData(row->_index, row->_isCash, row->_data);
+    };
+    UIManager::Instance->ShowPanel(UIPanelID::DoubleReward, offer.ToArgs());
 }
 
 }  // namespace bingo

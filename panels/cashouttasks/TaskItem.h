@@ -2,6 +2,7 @@
 // a fixed amount of cash or coins through the double-reward offer. A claim is kept in the
 // player record by the task's position in its list.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "core/TaskItemData.h"
@@ -44,6 +45,8 @@ private:
     bool _isCash = false;
     int _index = 0;
     engine::TweenHandle _pulse;
+    // This row while it lives: an open offer marks the task and refreshes the row through it.
+    std::shared_ptr<TaskItem*> _self = std::make_shared<TaskItem*>(this);
 };
 
 }  // namespace bingo

@@ -90,6 +90,7 @@ void DoubleRewardPanel::BeforeShowAnimation(const PanelArgs& args) {
     _count = shown.Count;
     _isLuckyWheel = shown.IsLuckyWheel;
     _isAdsEnabled = shown.IsAdsEnabled;
+    _onAnswered = shown.OnAnswered;
     _busy = false;
     SetButtonsInteractable(true);
 
@@ -123,6 +124,7 @@ void DoubleRewardPanel::AfterShowAnimation(const PanelArgs& args) {
 
 void DoubleRewardPanel::AfterCloseAnimation(const PanelArgs& args) {
     UIBasePanel::AfterCloseAnimation(args);
+    Answer();  // closed some other way while open: given up, like a close
     if (_isLuckyWheel) UIManager::Instance->SendMessage(UIPanelID::DoubleReward, UIPanelID::LuckyWheel);
 }
 
@@ -132,6 +134,9 @@ void DoubleRewardPanel::ClearTweens() {
 }
 
 void DoubleRewardPanel::Hide() { UIManager::Instance->HidePanel(this); }
+
+// The opener marks its item taken here, just before the reward is saved or as it is given up.
+void DoubleRewardPanel::Answer() { TellAnswered(_onAnswered); }
 
 void DoubleRewardPanel::OnClaimTap() {
     if (_busy) return;
@@ -164,9 +169,11 @@ void DoubleRewardPanel::OnClaimMoreTap() {
                                        });
 }
 
+// Closing gives the reward up: that is the answer, told at the tap.
 void DoubleRewardPanel::OnCloseTap() {
     if (_busy) return;
     _busy = true;
+    Answer();
     if (!_isAdsEnabled && _isFirstAdsDisabled) {
         _isFirstAdsDisabled = false;
         Hide();
@@ -209,6 +216,7 @@ void DoubleRewardPanel::FlyToBalance() {
 }
 
 void DoubleRewardPanel::Claim() {
+    Answer();
     Credit(_count);
     FlyToBalance();
 }
@@ -239,6 +247,7 @@ void DoubleRewardPanel::Spin(int count) {
     const engine::Rect start = RewardsImage ? RewardsImage->uvRect : engine::Rect{0, 0, 1, 1};
     const float end = _positionOffset * static_cast<float>(index) + static_cast<float>(RotationsCount);
     const int multiplier = _doubleRewards[index].Count;
+    Answer();
     Credit(SaturatingMultiply(count, multiplier));
     _spinTween = engine::tween::Float(0, end, RotationDuration,
                                       [this, start](float x) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/UIBasePanel.h"
 #include "engine/Random.h"
 #include "engine/Tween.h"
@@ -66,6 +67,7 @@ private:
     void FlyToBalance();
     void Hide();
     void SetButtonsInteractable(bool interactable);
+    void Answer();
 
     RewardID _reward = RewardID::Empty;
     int _count = 0;
@@ -79,6 +81,7 @@ private:
     engine::TweenHandle _claimButtonTween;
     engine::TweenHandle _spinTween;
     engine::TweenHandle _soundFadeTween;
+    OfferAnswered _onAnswered;  // the opener's hook, told once
     bool _busy = false;  // a claim or spin is under way: further taps are ignored
 };
 

@@ -71,9 +71,15 @@ void BubbleItem::RefreshBubble(std::optional<BalanceConfig> prize) {
 
 void BubbleItem::Claim() {
     if (!_balanceConfig || !Giveaway) return;
-    UIManager::Instance->ShowPanel(UIPanelID::SingleReward,
-                                   SingleRewardArgs{_balanceConfig->ID, 1, UIPanelID::Giveaway}.ToArgs());
-    Giveaway->ClaimBubble(Index);
+    // A second tap while the offer is up opens no second one.
+    if (UIManager::Instance->IsPanelShowing(UIPanelID::SingleReward)) return;
+    // The claim counts when the offer is answered, so an offer cut short by quitting
+    // costs none of the day's claims.
+    SingleRewardArgs offer{_balanceConfig->ID, 1, UIPanelID::Giveaway};
+    GiveawayPanel* giveaway = Giveaway;
+    const int index = Index;
+    offer.OnAnswered = [giveaway, index] { giveaway->ClaimBubble(index); };
+    UIManager::Instance->ShowPanel(UIPanelID::SingleReward, offer.ToArgs());
 }
 
 }  // namespace bingo

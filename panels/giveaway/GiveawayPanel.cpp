@@ -155,6 +155,7 @@ void GiveawayPanel::BeforeShowAnimation(const PanelArgs& args) {
     if (FadeGroup()) FadeGroup()->alpha = 0;
     if (ContentScroll) engine::Ctx().routines->Start(this, ApplyScrollPosition(ContentScroll, 1));
     LoadData();
+    _prizeOffered = false;  // the board is as stored: an unanswered prize was never taken
     RefreshBubbles();
     UpdateLuckySpinItems();
     UpdateProgressAll();
@@ -319,8 +320,9 @@ void GiveawayPanel::UpdateLuckySpinItems() {
 void GiveawayPanel::UpdateSpinButton() {
     const bool anyOpen = std::any_of(AllLuckySpinItems.begin(), AllLuckySpinItems.end(),
                                      [](const LuckySpinItem* item) { return !item->isLocked; });
-    SetSpinButtonInteractable(!IsSpinning() && !_isSpinLockActive && anyOpen);
-    if (RefreshButton) RefreshButton->interactable = !IsSpinning();
+    const bool busy = IsSpinning() || _prizeOffered;
+    SetSpinButtonInteractable(!busy && !_isSpinLockActive && anyOpen);
+    if (RefreshButton) RefreshButton->interactable = !busy;
 }
 
 void GiveawayPanel::SetSpinButtonInteractable(bool interactable) {
@@ -336,7 +338,7 @@ void GiveawayPanel::SpinLuckySpin() {
     const auto& board = _luckySpinSavableData.LuckySpinItemsData;
     for (std::size_t i = 0; i < board.size() && i < AllLuckySpinItems.size(); ++i)
         if (!board[i].isLocked) indexes.push_back(static_cast<int>(i));
-    if (indexes.empty() || _luckySpinSavableData.CurrentSpins <= 0) return;
+    if (indexes.empty() || _luckySpinSavableData.CurrentSpins <= 0 || _prizeOffered) return;
     _luckySpinSavableData.CurrentSpins -= 1;
     UpdateSpinsCountText();
     std::vector<int> order = ListUtils::Shuffle(indexes);
@@ -360,13 +362,26 @@ engine::Routine GiveawayPanel::LuckySpinSpinner(std::vector<int> indexes, int lo
 void GiveawayPanel::FinishSpin(int wonIndex) {
     _isSpinning = false;
     _spinAnimation = {};
-    LuckySpinItemData& entry = _luckySpinSavableData.LuckySpinItemsData[static_cast<std::size_t>(wonIndex)];
-    if (GameManager::Instance) GameManager::Instance->AddMissionBalance(MissionRewardID::LuckySpin, 1);
+    const RewardID won = _luckySpinSavableData.LuckySpinItemsData[static_cast<std::size_t>(wonIndex)].ID;
     if (AudioManager::Instance) AudioManager::Instance->PlayOneShot(AudioID::LuckySlotGetReward);
-    UIManager::Instance->ShowPanel(UIPanelID::SingleReward, SingleRewardArgs{entry.ID, 1, UIPanelID::Giveaway}.ToArgs());
-    entry.isLocked = true;
-    AllLuckySpinItems[static_cast<std::size_t>(wonIndex)]->RefreshItemStatus(true);
-    if (RefreshButton) RefreshButton->interactable = true;
+    // The spin is used and the slot taken when the offer is answered (taken, or given up
+    // by closing); until then nothing is saved, so an offer cut short by quitting gives
+    // the spin back with the slot still open. No new spin or board meanwhile.
+    _prizeOffered = true;
+    UpdateSpinButton();
+    SingleRewardArgs offer{won, 1, UIPanelID::Giveaway};
+    offer.OnAnswered = [this, wonIndex] { TakeSpinPrize(wonIndex); };
+    UIManager::Instance->ShowPanel(UIPanelID::SingleReward, offer.ToArgs());
+}
+
+void GiveawayPanel::TakeSpinPrize(int wonIndex) {
+    _prizeOffered = false;
+    auto& board = _luckySpinSavableData.LuckySpinItemsData;
+    if (wonIndex < 0 || wonIndex >= static_cast<int>(board.size())) return;
+    board[static_cast<std::size_t>(wonIndex)].isLocked = true;
+    if (static_cast<std::size_t>(wonIndex) < AllLuckySpinItems.size())
+        AllLuckySpinItems[static_cast<std::size_t>(wonIndex)]->RefreshItemStatus(true);
+    if (GameManager::Instance) GameManager::Instance->AddMissionBalance(MissionRewardID::LuckySpin, 1);
     if (_luckySpinSavableData.CurrentSpins <= 0) {
         _luckySpinSavableData.NextUnlockTime = Now().AddDays(Design.SpinLockDays);
         StartLuckySpinTimer();
@@ -382,6 +397,7 @@ void GiveawayPanel::StopSpinAnimation() {
 }
 
 void GiveawayPanel::RefreshLuckySpin() {
+    if (_prizeOffered) return;
     if (!AdsManager::Instance) {
         engine::Log::Warning("Giveaway: no ads manager, new board ignored");
         return;

@@ -225,6 +225,7 @@ private:
 
     engine::Routine LuckySpinSpinner(std::vector<int> indexes, int loops);
     void FinishSpin(int wonIndex);
+    void TakeSpinPrize(int wonIndex);
     void StopSpinAnimation();
 
     void OpenRandomReward();
@@ -235,6 +236,7 @@ private:
     engine::RoutineHandle _spinTimer;
     engine::RoutineHandle _spinAnimation;
     bool _isSpinning = false;
+    bool _prizeOffered = false;  // a won slot's offer is up and not answered yet
     bool _isSpinLockActive = false;
     bool _isAspectRatioFittersDisabled = false;
 };

@@ -116,13 +116,18 @@ void MissionsPanel::InitializeMissions() {
 }
 
 void MissionsPanel::OnMissionItemClaimClicked(MissionTaskItem* item) {
-    if (item->IsClaimed()) return;  // a second tap before the row turned
+    if (item->IsClaimed()) return;
+    // A second tap while the offer is up opens no second one.
+    if (UIManager::Instance->IsPanelShowing(UIPanelID::DoubleReward)) return;
     const bingo::MissionData& mission = item->MissionData;
-    UIManager::Instance->ShowPanel(UIPanelID::DoubleReward,
-                                   DoubleRewardArgs{mission.RewardID, mission.RewardValue, false}.ToArgs());
-    // Marked as soon as the offer opens: closing the offer forfeits the reward.
-    item->SetClaimed(true);
-    item->UpdateItem();
+    // The row is marked when the offer is answered (taken, or given up by closing), so an
+    // offer cut short by quitting leaves the mission to claim again.
+    DoubleRewardArgs offer{mission.RewardID, mission.RewardValue, false};
+    offer.OnAnswered = [item] {
+        item->SetClaimed(true);
+        item->UpdateItem();
+    };
+    UIManager::Instance->ShowPanel(UIPanelID::DoubleReward, offer.ToArgs());
 }
 
 void MissionsPanel::ResetCounters() {

@@ -119,6 +119,7 @@ void SingleRewardPanel::BeforeShowAnimation(const PanelArgs& args) {
     _count = shown.Count;
     _isLuckyWheel = shown.Caller == UIPanelID::LuckyWheel;
     _isRandomReward = shown.IsRandomReward;
+    _onAnswered = shown.OnAnswered;
     if (CloseButton)
         if (auto* image = CloseButton->GetNode()->GetComponent<engine::Image>())
             image->color = engine::Color{1, 1, 1, 0};
@@ -177,6 +178,7 @@ void SingleRewardPanel::Close() {
     _closing = true;
     SetButtonsInteractable(false);
     CheckRandomReward();
+    Answer();  // closing gives the prize up
     if (_reward == RewardID::Level)
         UIManager::Instance->HidePanel(this);
     else
@@ -205,7 +207,11 @@ void SingleRewardPanel::Claim() {
         });
 }
 
+// The opener marks its item taken here, just before the prize is saved or as it is given up.
+void SingleRewardPanel::Answer() { TellAnswered(_onAnswered); }
+
 void SingleRewardPanel::Granted() {
+    Answer();
     if (GameManager::Instance) GameManager::Instance->AddBalance(_reward, _count, true);
     // The prize is taken: no second claim (or a give-up) while it flies to its bar.
     SetButtonsInteractable(false);
@@ -236,6 +242,7 @@ void SingleRewardPanel::AfterCloseAnimation(const PanelArgs& args) {
     UIBasePanel::AfterCloseAnimation(args);
     _reward = RewardID::Empty;
     _count = 0;
+    Answer();  // closed some other way while open: given up, like a close
     if (BottomFragmentsPanel) BottomFragmentsPanel->rect.anchoredPosition = _startBottomPanelZeroPosition;
     if (Icon) {
         Icon->GetNode()->SetActive(true);

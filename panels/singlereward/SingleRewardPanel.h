@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "core/ui/PanelArguments.h"
 #include "core/ui/UIBasePanel.h"
 #include "engine/LocalizedText.h"
 #include "engine/Tween.h"
@@ -46,6 +47,7 @@ private:
     void Close();
     void Claim();
     void Granted();
+    void Answer();
     void SlideDownAndHide(float delay);
     void KillTweens();
     void SetButtonsInteractable(bool interactable);
@@ -63,6 +65,7 @@ private:
     engine::Vec2 _startLightSize;
     bool _isLuckyWheel = false;
     bool _isRandomReward = false;
+    OfferAnswered _onAnswered;      // the opener's hook, told once
     bool _closing = false;          // Close was tapped: later taps are ignored
     bool _claimPending = false;     // a video was asked for and has not answered yet
     bool _randomStepTaken = false;  // the giveaway's random-reward step has moved for this show

@@ -87,15 +87,20 @@ TEST_F(CashOutTasksTest, LevelTaskWaitsThenPulsesThenStaysClaimedAcrossAppRuns) 
     EXPECT_TRUE(Interactable(kTask + "GiftButton"));
     EXPECT_TRUE(Pulsing());
     ASSERT_TRUE(Tap(kTask + "GiftButton"));
+    auto* offer = dynamic_cast<bingo::DoubleRewardPanel*>(ui->GetPanel(UIPanelID::DoubleReward));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->Reward(), RewardID::Cash);
+    EXPECT_EQ(offer->Count(), 250);
+    // The task is taken when the offer is answered.
+    EXPECT_TRUE(game->GameData.CashRewardsCompleted.empty());
+    Seconds(2.5);
+    ASSERT_TRUE(Tap("DoubleReward/ClaimButton"));
+    Seconds(12);
     EXPECT_FALSE(Interactable(kTask + "GiftButton"));
     EXPECT_FALSE(Pulsing());
     EXPECT_EQ(Node(kTask + "GiftButton")->rect.localScale.x, 1);
     EXPECT_EQ(game->GameData.CashRewardsCompleted, std::vector<int>{0});
     EXPECT_TRUE(game->GameData.GoldRewardsCompleted.empty());
-    auto* offer = dynamic_cast<bingo::DoubleRewardPanel*>(ui->GetPanel(UIPanelID::DoubleReward));
-    ASSERT_NE(offer, nullptr);
-    EXPECT_EQ(offer->Reward(), RewardID::Cash);
-    EXPECT_EQ(offer->Count(), 250);
 
     KeepLevelTasks(12);
     Open(UIPanelID::CashOutTasks, {false});
@@ -128,8 +133,8 @@ TEST_F(CashOutTasksTest, AClaimPaysOnceWhateverTheTapsAndTheAds) {
         Tap("CashOutTasks/Task0/GiftButton");
         Seconds(2.5);
         EXPECT_TRUE(ui->IsPanelShowing(UIPanelID::DoubleReward));
-        EXPECT_EQ(game->GameData.CashRewardsCompleted, std::vector<int>{0});
         ASSERT_TRUE(Tap("DoubleReward/ClaimButton"));
+        EXPECT_EQ(game->GameData.CashRewardsCompleted, std::vector<int>{0});
         input.Back();  // during the flight: no second grant, no lost one
         Seconds(12);
         EXPECT_EQ(game->GameData.Cash, 250);

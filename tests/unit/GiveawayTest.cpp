@@ -188,9 +188,9 @@ TEST_F(GiveawayTest, SixthBubbleClaimLocksForADayAndAnotherDayResetsTheCount) {
         ASSERT_TRUE(Tap("Giveaway/BubbleItem" + std::to_string(claim % 6)));
         ASSERT_TRUE(Offer());
         EXPECT_LE(static_cast<int>(Offer()->Reward()), 17);
+        GiveUpOffer();  // the claim counts once the offer is answered
         EXPECT_EQ(StoredBubbles().CurrentClaims, claim < 6 ? claim : 0);
         EXPECT_EQ(Active("Giveaway/BubbleLockedPanel"), claim == 6);
-        GiveUpOffer();
     }
     const auto locked = StoredBubbles();
     EXPECT_EQ(locked.NextUnlockTime - locked.LastClaimTime, engine::TimeSpan::FromHours(24));
@@ -216,6 +216,7 @@ TEST_F(GiveawayTest, SixthBubbleClaimLocksForADayAndAnotherDayResetsTheCount) {
     Open();
     EXPECT_EQ(Panel().BubblesData().CurrentClaims, 0);
     ASSERT_TRUE(Tap("Giveaway/BubbleItem2"));
+    GiveUpOffer();
     EXPECT_EQ(StoredBubbles().CurrentClaims, 1);
     EXPECT_FALSE(Active("Giveaway/BubbleLockedPanel"));
 }
@@ -239,12 +240,14 @@ TEST_F(GiveawayTest, ASingleItemLeftFlashesTwiceAndIsWon) {
     Seconds(0.2);
     ASSERT_TRUE(Offer());
     EXPECT_EQ(Offer()->Reward(), RewardID::IPad);
+    EXPECT_FALSE(Interactable("Giveaway/SpinButton"));
+    EXPECT_FALSE(Interactable("Giveaway/RefreshButton"));
+    // The spin is used and the item taken once the offer is answered.
+    GiveUpOffer();
     EXPECT_EQ(game->GameData.TotalLuckySpinCount, missions + 1);
     EXPECT_TRUE(StoredSpin().LuckySpinItemsData[3].isLocked);
     EXPECT_EQ(StoredSpin().CurrentSpins, 4);
     // The board is won out: no spin until a new board, though spins are left.
-    EXPECT_FALSE(Interactable("Giveaway/SpinButton"));
-    GiveUpOffer();
     EXPECT_FALSE(Interactable("Giveaway/SpinButton"));
     EXPECT_TRUE(Interactable("Giveaway/RefreshButton"));
     Panel().SpinLuckySpin();
@@ -324,13 +327,13 @@ TEST_F(GiveawayTest, TheLastSpinLocksForThreeDaysAndTheCountdownRefillsTwenty) {
             ASSERT_TRUE(Tap("Giveaway/SpinButton"));
             Seconds(3);
             ASSERT_TRUE(Offer());
+            GiveUpOffer();  // the spin is used once the offer is answered
             const auto stored = StoredSpin();
             EXPECT_EQ(stored.CurrentSpins, 0);
             EXPECT_LE(stored.NextUnlockTime, clock.Now().AddDays(3));
             EXPECT_GT(stored.NextUnlockTime, clock.Now().AddDays(3) - engine::TimeSpan::FromSeconds(3));
             EXPECT_LE(TextOf("Giveaway/LuckySpinLockedTimer"), "02D:23H:59:59S");
             EXPECT_EQ(TextOf("Giveaway/LuckySpinLockedTimer").substr(0, 8), "02D:23H:");
-            GiveUpOffer();
             clock.Advance(engine::TimeSpan::FromDays(3));
         }
         EXPECT_TRUE(Active("Giveaway/LuckySpinLockedTimer"));
@@ -509,6 +512,7 @@ TEST_F(GiveawayTest, UnreadableRecordsAreKeptAsideAndTheDefaultsTakeOver) {
     EXPECT_EQ(StoredSpin().CurrentSpins, 20);
     EXPECT_EQ(StoredSpin().LuckySpinItemsData.size(), 8u);
     EXPECT_TRUE(Tap("Giveaway/BubbleItem0"));
+    GiveUpOffer();
     EXPECT_EQ(StoredBubbles().CurrentClaims, 1);
 }
 

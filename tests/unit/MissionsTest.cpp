@@ -102,7 +102,8 @@ TEST_F(MissionsTest, TheClaimMarkIsKeyedByTheRowsPlaceInTheHierarchy) {
     for (int i = 0; i < 3; ++i) third = MissionTaskItem::Create(second, "Row" + std::to_string(i));
     EXPECT_EQ(third->Key(), "mission_item_1_2");
 
-    // In the panel each list follows its heading; a claim opens the offer and marks at once.
+    // In the panel each list follows its heading; a claim opens the offer, and its answer
+    // marks the row.
     OnHub(1, 0, 0);
     OpenMissions();
     auto& panel = *dynamic_cast<MissionsPanel*>(ui->GetPanel(UIPanelID::Missions));
@@ -112,6 +113,10 @@ TEST_F(MissionsTest, TheClaimMarkIsKeyedByTheRowsPlaceInTheHierarchy) {
     ASSERT_TRUE(Tap(Row(kBingo, 0, "ClaimButton")));
     EXPECT_TRUE(ui->IsPanelShowing(UIPanelID::DoubleReward));
     EXPECT_EQ(TextOf("DoubleReward/Window/ValueText"), "+200");
+    EXPECT_EQ(Mark("mission_item_1_0"), 0);
+    Seconds(2.5);
+    ASSERT_TRUE(Tap("DoubleReward/Window/ClaimButton"));
+    Seconds(14);
     EXPECT_EQ(Mark("mission_item_1_0"), 1);
     EXPECT_EQ(TextOf(Row(kBingo, 0, "ClaimButton/ProgressValue")), "Claimed");
     EXPECT_FALSE(Interactable(Row(kBingo, 0, "ClaimButton")));
