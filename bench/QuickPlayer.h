@@ -144,4 +144,20 @@ inline bool FinishGame(bingo::GameApp& app, int framesPerTap, int maxFrames) {
     return AtHub();
 }
 
+// Plays a four-card game through quickly, then its end frame by frame, until the rewards
+// summary is on screen (left open). False when it never came.
+inline bool PlayToRewardsSummary(bingo::GameApp& app) {
+    StartFourCardGame(app, 60 * 6);
+    for (int i = 0; i < 5 * 300 && IsPlaying(); ++i) {
+        Tap(app, {bingo::UIPanelID::RewardsSummary});
+        app.Frame(0.2);
+    }
+    bingo::UIManager& ui = *bingo::UIManager::Instance;
+    for (int i = 0; i < 60 * 60 && !ui.IsPanelShowing(bingo::UIPanelID::RewardsSummary); ++i) {
+        if (i % 10 == 0) Tap(app, {bingo::UIPanelID::RewardsSummary});
+        app.Frame(app.FixedDelta());
+    }
+    return ui.IsPanelShowing(bingo::UIPanelID::RewardsSummary);
+}
+
 }  // namespace bench

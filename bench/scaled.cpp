@@ -59,34 +59,19 @@ long DifferingPixels(const SDL_Surface* a, const SDL_Surface* b) {
 
 void BM_PopUpGrowingIn(benchmark::State& state) {
     engine::Log::SetPrinting(false);
-    bench::UseBuildData();
     bench::FreshDataDir dataDir("scaled");
     engine::VirtualClock clock;
-    bingo::GameApp::Setup setup = bench::ReplayableSetup(dataDir.String());
-    setup.headless = true;
-    setup.virtualClock = &clock;
-    auto app = std::make_unique<bingo::GameApp>(std::move(setup));
-    app->Start();
+    auto app = bench::StartHeadless(dataDir, clock);
     for (int i = 0; i < 60 * 4; ++i) app->Frame(app->FixedDelta());  // loading
     bench::SkipFirstRun();
     engine::Scene& scene = app->Scene();
     scene.viewport.pixelRect = engine::FitCanvas(scene.viewport.canvasSize, 540, 960);
-    bingo::UIManager& ui = *bingo::UIManager::Instance;
     constexpr int kGrowing = 9;  // 0.15 s at 60 frames a second
     Output own, sdl, still;
     long differing = 0;
     int64_t rounds = 0;
     for (auto _ : state) {
-        bench::StartFourCardGame(*app, 60 * 6);
-        for (int i = 0; i < 5 * 300 && bench::IsPlaying(); ++i) {
-            bench::Tap(*app, {bingo::UIPanelID::RewardsSummary});
-            app->Frame(0.2);
-        }
-        for (int i = 0; i < 60 * 60 && !ui.IsPanelShowing(bingo::UIPanelID::RewardsSummary); ++i) {
-            if (i % 10 == 0) bench::Tap(*app, {bingo::UIPanelID::RewardsSummary});
-            app->Frame(app->FixedDelta());
-        }
-        if (!ui.IsPanelShowing(bingo::UIPanelID::RewardsSummary)) {
+        if (!bench::PlayToRewardsSummary(*app)) {
             state.SkipWithError("the game did not reach the rewards summary");
             break;
         }

@@ -129,23 +129,12 @@ void BM_RewardsSummaryCountingUp(benchmark::State& state) {
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     engine::Scene& scene = app->Scene();
     scene.viewport.pixelRect = engine::FitCanvas(scene.viewport.canvasSize, 540, 960);
-    bingo::UIManager& ui = *bingo::UIManager::Instance;
     constexpr int kFrames = 60;
     double countingUs = 0, stillUs = 0, made = 0, stillMade = 0, textsMade = 0, stillTextsMade = 0;
     int64_t rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        bench::StartFourCardGame(*app, 60 * 6);
-        // The game played through quickly, then its end frame by frame.
-        for (int i = 0; i < 5 * 300 && bench::IsPlaying(); ++i) {
-            bench::Tap(*app, {bingo::UIPanelID::RewardsSummary});
-            app->Frame(0.2);
-        }
-        for (int i = 0; i < 60 * 60 && !ui.IsPanelShowing(bingo::UIPanelID::RewardsSummary); ++i) {
-            if (i % 10 == 0) bench::Tap(*app, {bingo::UIPanelID::RewardsSummary});
-            app->Frame(app->FixedDelta());
-        }
-        if (!ui.IsPanelShowing(bingo::UIPanelID::RewardsSummary)) {
+        if (!bench::PlayToRewardsSummary(*app)) {
             state.SkipWithError("the game did not reach the rewards summary");
             break;
         }

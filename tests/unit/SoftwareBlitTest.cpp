@@ -99,6 +99,39 @@ std::vector<float> TurnedQuad(float cx, float cy, int w, int h, float scale, flo
 
 const int kQuad[6] = {0, 1, 2, 0, 2, 3};
 
+// One case's pixels: the output SDL draws into (`want`), a copy of it for our own copy
+// (`got`), a random picture and SDL's blended texture of it; all freed with the case.
+struct BesideSdl {
+    SDL_Surface* want;
+    SDL_Surface* got;
+    SDL_Surface* picture;
+    SDL_Renderer* sdl;
+    SDL_Texture* texture;
+
+    BesideSdl(int w, int h, Uint32 format, int pictureW, int pictureH, std::mt19937& random)
+        : want(RandomPixels(w, h, format, random)),
+          got(SDL_ConvertSurfaceFormat(want, format, 0)),
+          picture(RandomPixels(pictureW, pictureH, SDL_PIXELFORMAT_ARGB8888, random)),
+          sdl(SDL_CreateSoftwareRenderer(want)),
+          texture(SDL_CreateTextureFromSurface(sdl, picture)) {
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    ~BesideSdl() {
+        if (texture) SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(picture);
+        SDL_FreeSurface(want);
+        SDL_FreeSurface(got);
+    }
+    BesideSdl(const BesideSdl&) = delete;
+    BesideSdl& operator=(const BesideSdl&) = delete;
+
+    engine::TexturePixels Picture() const {
+        return {static_cast<const std::uint8_t*>(picture->pixels), picture->pitch, picture->w, picture->h};
+    }
+    std::uint8_t* Got() const { return static_cast<std::uint8_t*>(got->pixels); }
+};
+
 TEST(SoftwareBlitTest, TurnedCopiesGiveSdlsTrianglePixels) {
     // Each case: the picture's size, how much larger it is shown, the turn, where its
     // middle lies (fractions dropped as SDL drops them; near a corner it reaches past the
@@ -130,30 +163,18 @@ TEST(SoftwareBlitTest, TurnedCopiesGiveSdlsTrianglePixels) {
         for (const Case& k : cases) {
             SCOPED_TRACE(::testing::Message() << "alpha " << alpha << ", " << k.w << "x" << k.h << " x" << k.scale
                                               << " turned " << k.degrees << " at " << k.cx << "," << k.cy);
-            SDL_Surface* want = RandomPixels(240, 180, format, random);
-            SDL_Surface* got = SDL_ConvertSurfaceFormat(want, format, 0);
-            SDL_Surface* picture = RandomPixels(k.w, k.h, SDL_PIXELFORMAT_ARGB8888, random);
-            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(want);
-            SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, picture);
-            ASSERT_NE(texture, nullptr);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            BesideSdl c(240, 180, format, k.w, k.h, random);
+            ASSERT_NE(c.texture, nullptr);
             const std::vector<float> quad = TurnedQuad(k.cx, k.cy, k.w, k.h, k.scale, k.degrees, k.upTo);
             SDL_Vertex corners[4];
             for (int i = 0; i < 4; ++i)
                 corners[i] = {{quad[i * 4], quad[i * 4 + 1]}, {k.mod[0], k.mod[1], k.mod[2], k.mod[3]}, {quad[i * 4 + 2], quad[i * 4 + 3]}};
-            SDL_RenderSetClipRect(sdl, &k.clip);
-            ASSERT_EQ(SDL_RenderGeometry(sdl, texture, corners, 4, kQuad, 6), 0);
-            SDL_RenderFlush(sdl);
+            SDL_RenderSetClipRect(c.sdl, &k.clip);
+            ASSERT_EQ(SDL_RenderGeometry(c.sdl, c.texture, corners, 4, kQuad, 6), 0);
+            SDL_RenderFlush(c.sdl);
             const int clip[4] = {k.clip.x, k.clip.y, k.clip.w, k.clip.h};
-            engine::TexturedTriangles({static_cast<const std::uint8_t*>(picture->pixels), picture->pitch, k.w, k.h},
-                                      static_cast<std::uint8_t*>(got->pixels), got->pitch, clip, quad.data(), kQuad, 6,
-                                      k.mod, alpha);
-            EXPECT_EQ(Differing(want, got, alpha), 0);
-            SDL_DestroyTexture(texture);
-            SDL_DestroyRenderer(sdl);
-            SDL_FreeSurface(picture);
-            SDL_FreeSurface(want);
-            SDL_FreeSurface(got);
+            engine::TexturedTriangles(c.Picture(), c.Got(), c.got->pitch, clip, quad.data(), kQuad, 6, k.mod, alpha);
+            EXPECT_EQ(Differing(c.want, c.got, alpha), 0);
         }
     }
 }
@@ -194,29 +215,18 @@ TEST(SoftwareBlitTest, ScaledCopiesGiveSdlsStretchedPixels) {
                                               << k.dst.y << " " << k.dst.w << "x" << k.dst.h << " clip " << k.clip.x << ","
                                               << k.clip.y << " " << k.clip.w << "x" << k.clip.h);
             if (!engine::kBlendedCopyLikeSdl) continue;  // left to SDL here
-            SDL_Surface* want = RandomPixels(all.w, all.h, format, random);
-            SDL_Surface* got = SDL_ConvertSurfaceFormat(want, format, 0);
-            SDL_Surface* picture = RandomPixels(k.w, k.h, SDL_PIXELFORMAT_ARGB8888, random);
-            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(want);
-            SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, picture);
-            ASSERT_NE(texture, nullptr);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-            SDL_SetTextureColorMod(texture, k.mod[0], k.mod[1], k.mod[2]);
-            SDL_SetTextureAlphaMod(texture, k.mod[3]);
-            SDL_RenderSetClipRect(sdl, &k.clip);
-            ASSERT_EQ(SDL_RenderCopy(sdl, texture, nullptr, &k.dst), 0);
-            SDL_RenderFlush(sdl);
+            BesideSdl c(all.w, all.h, format, k.w, k.h, random);
+            ASSERT_NE(c.texture, nullptr);
+            SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+            SDL_SetTextureColorMod(c.texture, k.mod[0], k.mod[1], k.mod[2]);
+            SDL_SetTextureAlphaMod(c.texture, k.mod[3]);
+            SDL_RenderSetClipRect(c.sdl, &k.clip);
+            ASSERT_EQ(SDL_RenderCopy(c.sdl, c.texture, nullptr, &k.dst), 0);
+            SDL_RenderFlush(c.sdl);
             const int clip[4] = {k.clip.x, k.clip.y, k.clip.w, k.clip.h}, dst[4] = {k.dst.x, k.dst.y, k.dst.w, k.dst.h};
-            EXPECT_TRUE(engine::ScaledCopy({static_cast<const std::uint8_t*>(picture->pixels), picture->pitch, k.w, k.h},
-                                           static_cast<std::uint8_t*>(got->pixels), got->pitch, got->w, got->h, clip, dst,
-                                           k.mod, alpha, scratch));
-            EXPECT_EQ(Differing(want, got, alpha), 0);
-            SDL_DestroyTexture(texture);
-            SDL_DestroyRenderer(sdl);
-            SDL_FreeSurface(picture);
-            SDL_FreeSurface(want);
-            SDL_FreeSurface(got);
+            EXPECT_TRUE(engine::ScaledCopy(c.Picture(), c.Got(), c.got->pitch, c.got->w, c.got->h, clip, dst, k.mod, alpha,
+                                           scratch));
+            EXPECT_EQ(Differing(c.want, c.got, alpha), 0);
         }
     }
 }
